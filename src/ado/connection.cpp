@@ -1,0 +1,119 @@
+#include "ado/connection.h"
+
+#include "ado/engines.h"
+#include "ado/sql_text.h"
+
+namespace ado {
+
+namespace {
+
+const char kObjectOpen[] = "Operation is not allowed when the object is open.";
+const char kObjectClosed[] = "Operation is not allowed when the object is closed.";
+
+bool IsAccessDriver(const std::string& driver) {
+  auto d = detail::Lower(driver);
+  return d == "microsoft access driver (*.mdb, *.accdb)" || d == "microsoft access driver (*.mdb)";
+}
+
+}  // namespace
+
+// A driver the ODBC manager knows is used through ODBC, with the string
+// unchanged. The Access drivers, where the manager has none, are served by the
+// embedded SQLite engine on the dbq file.
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout) {
+  detail::ConnectionStringParts parts(connectionString);
+  if (auto driver = parts.Get("driver")) {
+    if (detail::OdbcDriverInstalled(*driver)) return detail::OpenOdbcEngine(connectionString, commandTimeout);
+    if (IsAccessDriver(*driver)) {
+      auto dbq = parts.Get("dbq");
+      if (!dbq || dbq->empty()) throw Error("No database file (dbq) in the connection string.");
+      return detail::OpenSqliteEngine(*dbq, commandTimeout);
+    }
+    throw Error("[ODBC Driver Manager] Data source name not found and no default driver specified: driver {" +
+                *driver + "} is not installed.");
+  }
+  if (parts.Get("dsn") || parts.Get("filedsn")) return detail::OpenOdbcEngine(connectionString, commandTimeout);
+  throw Error("[ODBC Driver Manager] Data source name not found and no default driver specified.");
+}
+
+Connection::Connection(std::shared_ptr<ConnectionHooks> hooks) : hooks_(std::move(hooks)) {}
+
+Connection::~Connection() = default;  // the engine rolls back an open transaction
+
+void Connection::SetConnectionString(const std::string& s) {
+  if (engine_) throw Error(kObjectOpen);
+  connectionString_ = s;
+}
+
+void Connection::Open() {
+  if (engine_) throw Error(kObjectOpen);
+  if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
+  engine_ = OpenEngine(connectionString_, CommandTimeout);
+  inTransaction_ = false;
+}
+
+void Connection::Close() {
+  if (!engine_) throw Error(kObjectClosed);
+  auto engine = std::move(engine_);
+  if (inTransaction_) {
+    inTransaction_ = false;
+    try {
+      engine->Rollback();
+    } catch (const Error&) {
+      // The engine's own close discards the transaction as well.
+    }
+  }
+  engine.reset();
+}
+
+Engine& Connection::engine() {
+  if (!engine_) throw Error(kObjectClosed);
+  return *engine_;
+}
+
+void Connection::notify(const std::string& sql) {
+  if (hooks_ && hooks_->onStatement) hooks_->onStatement(connectionString_, sql);
+}
+
+void Connection::Execute(const std::string& sql) {
+  auto& e = engine();
+  notify(sql);
+  e.Execute(sql);
+}
+
+ResultSet Connection::Query(const std::string& sql, bool withRowids) {
+  auto& e = engine();
+  notify(sql);
+  return e.Query(sql, withRowids);
+}
+
+void Connection::BeginTrans() {
+  auto& e = engine();
+  if (inTransaction_) throw Error("Only one transaction can be open on a connection at a time.");
+  e.Begin();
+  inTransaction_ = true;
+}
+
+void Connection::CommitTrans() {
+  auto& e = engine();
+  if (!inTransaction_) throw Error("No transaction is active.");
+  e.Commit();
+  inTransaction_ = false;
+}
+
+void Connection::RollbackTrans() {
+  auto& e = engine();
+  if (!inTransaction_) throw Error("No transaction is active.");
+  inTransaction_ = false;
+  e.Rollback();
+}
+
+bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
+
+std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }
+
+std::optional<std::int64_t> Connection::LastInsertRowid() const {
+  return engine_ ? engine_->LastInsertRowid() : std::nullopt;
+}
+
+}  // namespace ado

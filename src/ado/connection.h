@@ -1,0 +1,104 @@
+#pragma once
+// Connection to one database: the embedded SQLite engine or an ODBC driver,
+// chosen from the connection string when it is opened.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ado/error.h"
+#include "ado/value.h"
+
+namespace ado {
+
+// What a query gives back: every row, read completely at once.
+struct ResultSet {
+  std::vector<std::string> columns;       // names as the engine gives them
+  std::vector<std::vector<Value>> rows;
+  std::vector<std::int64_t> rowids;       // filled when the engine could tie rows to a table
+  // The table column behind each result column, as far as the engine tells
+  // (empty for an expression or when unknown).
+  std::vector<std::string> baseColumns;
+  // True when rowids holds the rowid of every row (asked for and available).
+  bool rowidsTied = false;
+};
+
+// One database engine behind a connection.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual void Execute(const std::string& sql) = 0;
+  virtual ResultSet Query(const std::string& sql, bool withRowids) = 0;
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool SupportsRowids() const = 0;
+  // Rows changed by the last Execute; -1 when the engine cannot tell.
+  virtual std::int64_t RowsAffected() const { return -1; }
+  // The rowid of the last row inserted, where the engine has rowids.
+  virtual std::optional<std::int64_t> LastInsertRowid() const { return std::nullopt; }
+};
+
+// Hooks a connection calls; the window hands the same hooks to every connection
+// it creates, so tests can watch statements and make an open fail.
+struct ConnectionHooks {
+  // Every statement executed or opened, in order, with the connection string.
+  std::function<void(const std::string& connectionString, const std::string& sql)> onStatement;
+  // Called before an open; it may throw ado::Error to make the open fail.
+  std::function<void(const std::string& connectionString)> onOpen;
+};
+
+// Opens the engine that a connection string names (see connection.cpp).
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout);
+
+class Connection {
+ public:
+  explicit Connection(std::shared_ptr<ConnectionHooks> hooks = nullptr);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Setting the connection string of an open connection is an error.
+  void SetConnectionString(const std::string& s);
+  const std::string& ConnectionString() const { return connectionString_; }
+
+  int CommandTimeout = 30;  // seconds; the SQLite busy timeout
+  int CursorLocation = 2;   // accepted, no effect
+  int Mode = 0;             // accepted, no effect
+
+  // Opens on ConnectionString; an open connection is an error.
+  void Open();
+  // Closing a closed connection is an error. An open transaction is rolled back.
+  void Close();
+  int State() const { return engine_ ? 1 : 0; }  // 0 closed, 1 open
+
+  // Runs exactly one statement; text after it other than blanks and one ";" is an error.
+  void Execute(const std::string& sql);
+  ResultSet Query(const std::string& sql, bool withRowids);
+
+  void BeginTrans();
+  void CommitTrans();    // error without an open transaction
+  void RollbackTrans();  // error without an open transaction
+  bool InTransaction() const { return inTransaction_; }
+
+  bool SupportsRowids() const;
+  // Rows changed by the last Execute (-1 when the engine cannot tell).
+  std::int64_t RecordsAffected() const;
+  std::optional<std::int64_t> LastInsertRowid() const;
+  // Expires when this connection object goes, so a recordset can tell that
+  // the connection it was opened on no longer exists.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+
+ private:
+  Engine& engine();
+  void notify(const std::string& sql);
+
+  std::shared_ptr<ConnectionHooks> hooks_;
+  std::string connectionString_;
+  std::unique_ptr<Engine> engine_;
+  bool inTransaction_ = false;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace ado

@@ -1,0 +1,319 @@
+// The ODBC engine: any driver the driver manager knows, text through the
+// wide-character calls so that Thai and other non-Latin text survives.
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstdint>
+
+#include "ado/engines.h"
+#include "ado/number_text.h"
+#include "ado/sql_text.h"
+#include "ado/utf16.h"
+
+namespace ado::detail {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
+
+namespace {
+
+SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
+
+// Every diagnostic record of a handle, as "[state] message" lines.
+std::string Diagnostics(SQLSMALLINT type, SQLHANDLE h) {
+  std::string out;
+  for (SQLSMALLINT rec = 1;; ++rec) {
+    char16_t state[6] = {};
+    char16_t msg[2048] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    SQLRETURN rc = SQLGetDiagRecW(type, h, rec, reinterpret_cast<SQLWCHAR*>(state), &native,
+                                  reinterpret_cast<SQLWCHAR*>(msg), 2048, &len);
+    if (!SQL_SUCCEEDED(rc)) break;
+    if (!out.empty()) out += "\n";
+    std::size_t n = len < 0 ? 0 : static_cast<std::size_t>(len);
+    if (n > 2047) n = 2047;
+    out += Utf16ToUtf8(std::u16string_view(msg, n)) + " (" + Utf16ToUtf8(std::u16string_view(state)) + ")";
+  }
+  return out;
+}
+
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
+  if (SQL_SUCCEEDED(rc)) return;
+  auto diag = Diagnostics(type, h);
+  throw Error(diag.empty() ? std::string("ODBC call failed: ") + what : diag);
+}
+
+SQLHENV NewEnvironment() {
+  SQLHENV env = SQL_NULL_HENV;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    throw Error("The ODBC driver manager could not be started.");
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  return env;
+}
+
+enum class ColumnKind { Text, Long, Double, Decimal, Currency, Bool };
+
+struct Column {
+  std::string name;
+  std::string base;
+  ColumnKind kind = ColumnKind::Text;
+};
+
+class Statement {
+ public:
+  Statement(SQLHDBC dbc, int timeout) {
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
+    if (timeout > 0)
+      SQLSetStmtAttr(h_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout)), 0);
+  }
+  ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Runs the text; false when the statement touched no row (SQL_NO_DATA).
+  bool Run(const std::string& sql) {
+    auto text = Utf8ToUtf16(sql);
+    SQLRETURN rc = SQLExecDirectW(h_, W(text), static_cast<SQLINTEGER>(text.size()));
+    if (rc == SQL_NO_DATA) return false;
+    Ok(rc, "SQLExecDirect");
+    return true;
+  }
+
+  void Ok(SQLRETURN rc, const char* what) { Check(rc, SQL_HANDLE_STMT, h_, what); }
+
+  std::string Attribute(SQLUSMALLINT col, SQLUSMALLINT field) {
+    char16_t buf[512] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h_, col, field, buf, sizeof buf - sizeof(char16_t), &len, nullptr)))
+      return "";
+    return Utf16ToUtf8(std::u16string_view(buf));
+  }
+
+  std::vector<Column> Describe() {
+    SQLSMALLINT n = 0;
+    Ok(SQLNumResultCols(h_, &n), "SQLNumResultCols");
+    std::vector<Column> cols;
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(n); ++i) {
+      char16_t name[512] = {};
+      SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+      SQLULEN size = 0;
+      Ok(SQLDescribeColW(h_, i, reinterpret_cast<SQLWCHAR*>(name), 511, &nameLen, &type, &size, &digits,
+                            &nullable),
+            "SQLDescribeCol");
+      Column c;
+      c.name = Utf16ToUtf8(std::u16string_view(name));
+      c.base = Attribute(i, SQL_DESC_BASE_COLUMN_NAME);
+      auto typeName = Lower(Attribute(i, SQL_DESC_TYPE_NAME));
+      if (typeName.find("money") != std::string::npos || typeName.find("currency") != std::string::npos) {
+        c.kind = ColumnKind::Currency;
+      } else {
+        switch (type) {
+          case SQL_BIT: c.kind = ColumnKind::Bool; break;
+          case SQL_TINYINT:
+          case SQL_SMALLINT:
+          case SQL_INTEGER:
+          case SQL_BIGINT: c.kind = ColumnKind::Long; break;
+          case SQL_REAL:
+          case SQL_FLOAT:
+          case SQL_DOUBLE: c.kind = ColumnKind::Double; break;
+          case SQL_DECIMAL:
+          case SQL_NUMERIC: c.kind = ColumnKind::Decimal; break;
+          default: c.kind = ColumnKind::Text;
+        }
+      }
+      cols.push_back(std::move(c));
+    }
+    return cols;
+  }
+
+  bool Fetch() {
+    SQLRETURN rc = SQLFetch(h_);
+    if (rc == SQL_NO_DATA) return false;
+    Ok(rc, "SQLFetch");
+    return true;
+  }
+
+  // The whole text of a column, read in pieces; nullopt for NULL.
+  std::optional<std::u16string> Text(SQLUSMALLINT col) {
+    std::u16string out;
+    char16_t buf[2048];
+    const SQLLEN bytes = sizeof buf;
+    for (;;) {
+      SQLLEN ind = 0;
+      SQLRETURN rc = SQLGetData(h_, col, SQL_C_WCHAR, buf, bytes, &ind);
+      if (rc == SQL_NO_DATA) break;
+      Ok(rc, "SQLGetData");
+      if (ind == SQL_NULL_DATA) return std::nullopt;
+      bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= bytes);
+      std::size_t got = truncated ? (sizeof buf / sizeof(char16_t)) - 1
+                                  : static_cast<std::size_t>(ind) / sizeof(char16_t);
+      out.append(buf, got);
+      if (!truncated) break;
+    }
+    return out;
+  }
+
+  template <class T>
+  std::optional<T> Fixed(SQLUSMALLINT col, SQLSMALLINT ctype) {
+    T v{};
+    SQLLEN ind = 0;
+    Ok(SQLGetData(h_, col, ctype, &v, sizeof v, &ind), "SQLGetData");
+    if (ind == SQL_NULL_DATA) return std::nullopt;
+    return v;
+  }
+
+  Value Read(SQLUSMALLINT col, ColumnKind kind) {
+    switch (kind) {
+      case ColumnKind::Bool: {
+        auto v = Fixed<unsigned char>(col, SQL_C_BIT);
+        return v ? Value(*v != 0) : Value::Null();
+      }
+      case ColumnKind::Long: {
+        auto v = Fixed<std::int64_t>(col, SQL_C_SBIGINT);
+        return v ? Value(*v) : Value::Null();
+      }
+      case ColumnKind::Double: {
+        auto v = Fixed<double>(col, SQL_C_DOUBLE);
+        return v ? Value(*v) : Value::Null();
+      }
+      default: break;
+    }
+    auto t = Text(col);
+    if (!t) return Value::Null();
+    Value text(Utf16ToUtf8(*t));
+    if (kind == ColumnKind::Text) return text;
+    auto d = ParsePlainDecimal(text.ToText());
+    if (!d) return text;  // not a number after all: left as text
+    if (kind == ColumnKind::Currency) return Value(text.ToCurrency());
+    if (d->fracDigits.find_first_not_of('0') == std::string::npos) {
+      // A whole decimal that fits reads as a whole number.
+      auto scaled = PlainDecimalToScaled4(*d);
+      if (scaled) return Value(*scaled / 10000);
+    }
+    return Value(PlainDecimalToDouble(*d));
+  }
+
+  SQLHSTMT get() { return h_; }
+
+ private:
+  SQLHSTMT h_ = SQL_NULL_HSTMT;
+};
+
+class OdbcEngine : public Engine {
+ public:
+  OdbcEngine(const std::string& connectionString, int commandTimeout) : timeout_(commandTimeout) {
+    env_ = NewEnvironment();
+    try {
+      Check(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "SQLAllocHandle");
+      auto text = Utf8ToUtf16(connectionString);
+      SQLSMALLINT outLen = 0;
+      Check(SQLDriverConnectW(dbc_, nullptr, W(text), static_cast<SQLSMALLINT>(text.size()), nullptr, 0, &outLen,
+                              SQL_DRIVER_NOPROMPT),
+            SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
+    } catch (...) {
+      if (dbc_) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+      SQLFreeHandle(SQL_HANDLE_ENV, env_);
+      throw;
+    }
+  }
+
+  ~OdbcEngine() override {
+    if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  }
+
+  void Execute(const std::string& sql) override {
+    RequireSingle(sql);
+    rows_ = -1;
+    Statement st(dbc_, timeout_);
+    if (!st.Run(sql)) {
+      rows_ = 0;
+      return;
+    }
+    SQLLEN n = -1;
+    if (SQL_SUCCEEDED(SQLRowCount(st.get(), &n))) rows_ = n;
+  }
+
+  ResultSet Query(const std::string& sql, bool) override {
+    RequireSingle(sql);
+    Statement st(dbc_, timeout_);
+    ResultSet rs;
+    if (!st.Run(sql)) return rs;
+    auto cols = st.Describe();
+    for (auto& c : cols) {
+      rs.columns.push_back(c.name);
+      rs.baseColumns.push_back(c.base);
+    }
+    while (st.Fetch()) {
+      std::vector<Value> row;
+      row.reserve(cols.size());
+      for (std::size_t i = 0; i < cols.size(); ++i) row.push_back(st.Read(static_cast<SQLUSMALLINT>(i + 1), cols[i].kind));
+      rs.rows.push_back(std::move(row));
+    }
+    return rs;
+  }
+
+  void Begin() override {
+    SetAutocommit(false);
+    inTransaction_ = true;
+  }
+  void Commit() override { End(SQL_COMMIT); }
+  void Rollback() override { End(SQL_ROLLBACK); }
+  bool SupportsRowids() const override { return false; }
+  std::int64_t RowsAffected() const override { return rows_; }
+
+ private:
+  static void RequireSingle(const std::string& sql) {
+    if (!IsSingleStatement(sql)) throw Error("Characters found after end of SQL statement.");
+  }
+
+  void SetAutocommit(bool on) {
+    Check(SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
+                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+          SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr");
+  }
+
+  void End(SQLSMALLINT how) {
+    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, how), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
+    inTransaction_ = false;
+    SetAutocommit(true);
+  }
+
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  int timeout_;
+  bool inTransaction_ = false;
+  std::int64_t rows_ = -1;
+};
+
+}  // namespace
+
+bool OdbcDriverInstalled(const std::string& driver) {
+  SQLHENV env = NewEnvironment();
+  auto wanted = Lower(driver);
+  bool found = false;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLCHAR desc[512] = {};
+    SQLCHAR attrs[2048] = {};
+    SQLSMALLINT descLen = 0, attrsLen = 0;
+    SQLRETURN rc = SQLDrivers(env, direction, desc, sizeof desc, &descLen, attrs, sizeof attrs, &attrsLen);
+    if (!SQL_SUCCEEDED(rc)) break;
+    if (Lower(reinterpret_cast<const char*>(desc)) == wanted) {
+      found = true;
+      break;
+    }
+    direction = SQL_FETCH_NEXT;
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return found;
+}
+
+std::unique_ptr<Engine> OpenOdbcEngine(const std::string& connectionString, int commandTimeout) {
+  return std::make_unique<OdbcEngine>(connectionString, commandTimeout);
+}
+
+}  // namespace ado::detail

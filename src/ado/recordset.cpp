@@ -1,0 +1,240 @@
+#include "ado/recordset.h"
+
+#include "ado/sql_literal.h"
+#include "ado/sql_text.h"
+
+namespace ado {
+
+namespace {
+
+const char kObjectOpen[] = "Operation is not allowed when the object is open.";
+const char kObjectClosed[] = "Operation is not allowed when the object is closed.";
+const char kNoCurrentRow[] =
+    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
+    "current record.";
+const char kNoConnection[] =
+    "The connection cannot be used to perform this operation. It is either closed or invalid in this context.";
+const char kNotUpdatable[] =
+    "Current Recordset does not support updating. This may be a limitation of the provider, or of the "
+    "selected locktype.";
+const char kRowGone[] = "Row cannot be located for updating. Some values may have been changed since it was last read.";
+const char kNoSuchField[] = "Item cannot be found in the collection corresponding to the requested name or ordinal.";
+
+// A column name as it can stand in a statement.
+std::string SqlName(const std::string& name) {
+  for (unsigned char c : name)
+    if (!(std::isalnum(c) || c == '_' || c >= 0x80)) return "[" + name + "]";
+  return name;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+}  // namespace
+
+Value Field::value() const { return rs_->get(index_); }
+
+Field& Field::operator=(const Value& v) {
+  rs_->set(index_, v);
+  return *this;
+}
+
+void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
+  if (open_) throw Error(kObjectOpen);
+  if (cn.State() != 1) throw Error(kNoConnection);
+  std::string table = detail::SingleTableOf(sql);
+  ResultSet data = cn.Query(sql, !table.empty() && cn.SupportsRowids());
+  if (data.rowidsTied && data.rowids.size() != data.rows.size()) data.rowidsTied = false;
+  cn_ = &cn;
+  cnLifetime_ = cn.Lifetime();
+  sql_ = sql;
+  table_ = std::move(table);
+  data_ = std::move(data);
+  pos_ = 0;
+  adding_ = editing_ = false;
+  edit_.clear();
+  changed_.clear();
+  open_ = true;
+}
+
+void Recordset::Close() {
+  requireOpen();
+  // A pending edit is dropped with the rows.
+  open_ = false;
+  adding_ = editing_ = false;
+  edit_.clear();
+  changed_.clear();
+  data_ = ResultSet{};
+  table_.clear();
+  sql_.clear();
+  cn_ = nullptr;
+  cnLifetime_.reset();
+  pos_ = 0;
+}
+
+void Recordset::requireOpen() const {
+  if (!open_) throw Error(kObjectClosed);
+}
+
+void Recordset::requireRow() const {
+  requireOpen();
+  if (pos_ >= data_.rows.size()) throw Error(kNoCurrentRow);
+}
+
+Connection& Recordset::connection() const {
+  if (!cn_ || cnLifetime_.expired() || cn_->State() != 1) throw Error(kNoConnection);
+  return *cn_;
+}
+
+bool Recordset::Eof() const {
+  requireOpen();
+  return !adding_ && pos_ >= data_.rows.size();
+}
+
+void Recordset::MoveNext() {
+  requireOpen();
+  // Leaving a changed row stores it first, as Update would.
+  if (adding_ || editing_) writeRow();
+  else if (pos_ >= data_.rows.size()) throw Error(kNoCurrentRow);
+  ++pos_;
+}
+
+long Recordset::RecordCount() const {
+  requireOpen();
+  return static_cast<long>(data_.rows.size());
+}
+
+int Recordset::indexOf(const std::string& name) const {
+  auto wanted = detail::Lower(name);
+  for (std::size_t i = 0; i < data_.columns.size(); ++i)
+    if (detail::Lower(data_.columns[i]) == wanted) return static_cast<int>(i);
+  // Qualified names match by their last part: Pta7.PartID is PartID.
+  auto last = detail::Lower(detail::LastNamePart(name));
+  for (std::size_t i = 0; i < data_.columns.size(); ++i)
+    if (detail::Lower(detail::LastNamePart(data_.columns[i])) == last) return static_cast<int>(i);
+  throw Error(std::string(kNoSuchField) + " (" + name + ")");
+}
+
+Field Recordset::Fields(const std::string& name) {
+  requireOpen();
+  return Field(*this, indexOf(name));
+}
+
+Field Recordset::Fields(int index) {
+  requireOpen();
+  if (index < 0 || index >= FieldCount()) throw Error(kNoSuchField);
+  return Field(*this, index);
+}
+
+int Recordset::FieldCount() const {
+  requireOpen();
+  return static_cast<int>(data_.columns.size());
+}
+
+std::string Recordset::FieldName(int index) const {
+  requireOpen();
+  if (index < 0 || index >= FieldCount()) throw Error(kNoSuchField);
+  return data_.columns[static_cast<std::size_t>(index)];
+}
+
+Value Recordset::get(int index) const {
+  requireOpen();
+  auto i = static_cast<std::size_t>(index);
+  if (adding_ || editing_) return edit_[i];
+  requireRow();
+  return data_.rows[pos_][i];
+}
+
+void Recordset::set(int index, const Value& v) {
+  requireOpen();
+  if (!adding_ && !editing_) {
+    requireRow();
+    if (table_.empty()) throw Error(kNotUpdatable);
+    editing_ = true;
+    edit_ = data_.rows[pos_];
+    changed_.assign(edit_.size(), false);
+  }
+  auto i = static_cast<std::size_t>(index);
+  edit_[i] = v;
+  changed_[i] = true;
+}
+
+void Recordset::AddNew() {
+  requireOpen();
+  if (adding_ || editing_) writeRow();
+  if (table_.empty()) throw Error(kNotUpdatable);
+  adding_ = true;
+  edit_.assign(data_.columns.size(), Value::Null());
+  changed_.assign(data_.columns.size(), false);
+}
+
+void Recordset::Update() {
+  requireOpen();
+  if (adding_ || editing_) writeRow();
+}
+
+// Stores the pending row: an INSERT for a new row; for a changed row an UPDATE
+// by rowid where the engine gave one, else by the row's original values.
+void Recordset::writeRow() {
+  bool adding = adding_;
+  std::vector<Value> edit = std::move(edit_);
+  std::vector<bool> changed = std::move(changed_);
+  adding_ = editing_ = false;
+  edit_.clear();
+  changed_.clear();
+
+  auto& cn = connection();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < data_.columns.size(); ++i) {
+    const auto& base = i < data_.baseColumns.size() ? data_.baseColumns[i] : std::string();
+    names.push_back(SqlName(base.empty() ? detail::LastNamePart(data_.columns[i]) : base));
+  }
+
+  if (adding) {
+    std::vector<std::string> cols, vals;
+    for (std::size_t i = 0; i < edit.size(); ++i) {
+      if (!changed[i]) continue;
+      cols.push_back(names[i]);
+      vals.push_back(SqlLiteral(edit[i]));
+    }
+    std::string sql = "INSERT INTO " + table_ +
+                      (cols.empty() ? " DEFAULT VALUES" : " (" + Join(cols, ", ") + ") VALUES (" + Join(vals, ", ") + ")");
+    cn.Execute(sql);
+    if (data_.rowidsTied) {
+      auto rowid = cn.LastInsertRowid();
+      if (rowid) data_.rowids.push_back(*rowid);
+      else data_.rowidsTied = false;
+    }
+    data_.rows.push_back(std::move(edit));
+    pos_ = data_.rows.size() - 1;  // the new row is the current one
+    return;
+  }
+
+  std::vector<std::string> sets;
+  for (std::size_t i = 0; i < edit.size(); ++i)
+    if (changed[i]) sets.push_back(names[i] + " = " + SqlLiteral(edit[i]));
+  if (sets.empty()) return;
+  std::string where;
+  if (data_.rowidsTied) {
+    where = "_rowid_ = " + SqlNumber(data_.rowids[pos_]);
+  } else {
+    std::vector<std::string> conds;
+    const auto& old = data_.rows[pos_];
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      // Only columns that come straight from the table can identify the row.
+      if (i < data_.baseColumns.size() && data_.baseColumns[i].empty() && data_.columns[i].find('(') != std::string::npos)
+        continue;
+      conds.push_back(old[i].IsNull() || old[i].IsEmpty() ? names[i] + " IS NULL" : names[i] + " = " + SqlLiteral(old[i]));
+    }
+    where = Join(conds, " AND ");
+  }
+  std::string sql = "UPDATE " + table_ + " SET " + Join(sets, ", ") + (where.empty() ? "" : " WHERE " + where);
+  cn.Execute(sql);
+  if (cn.RecordsAffected() == 0) throw Error(kRowGone);
+  data_.rows[pos_] = std::move(edit);
+}
+
+}  // namespace ado

@@ -1,0 +1,91 @@
+#pragma once
+// Rows of one query, read completely when it is opened, so no statement of the
+// engine stays pending across commits, rollbacks or drops.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ado/connection.h"
+#include "ado/value.h"
+
+namespace ado {
+
+class Recordset;
+
+// One field of the current row: read it, or assign it before Update.
+class Field {
+ public:
+  Field(Recordset& rs, int index) : rs_(&rs), index_(index) {}
+  Value value() const;
+  operator Value() const { return value(); }
+  Field& operator=(const Value& v);
+  // Assigning one field to another copies the value, not the field.
+  Field& operator=(const Field& other) { return *this = other.value(); }
+  Field(const Field&) = default;
+  // Short forms of the conversions of Value.
+  std::string ToText() const { return value().ToText(); }
+  std::int32_t ToLong() const { return value().ToLong(); }
+  std::int16_t ToInteger() const { return value().ToInteger(); }
+  Currency ToCurrency() const { return value().ToCurrency(); }
+  double ToDouble() const { return value().ToDouble(); }
+  bool IsNull() const { return value().IsNull(); }
+
+ private:
+  Recordset* rs_;
+  int index_;
+};
+
+class Recordset {
+ public:
+  Recordset() = default;
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  // Cursor type, lock type and options are accepted for the callers' sake.
+  void Open(const std::string& sql, Connection& cn, int cursorType = 1, int lockType = 3,
+            int options = -1);
+  // Closing a closed recordset is an error.
+  void Close();
+  int State() const { return open_ ? 1 : 0; }
+
+  bool Eof() const;  // past the last row (EOF of the original)
+  void MoveNext();   // an error at the end
+  long RecordCount() const;
+
+  // Matched without regard to case and by the last part of a qualified name
+  // (Pta7.PartID is PartID); an unknown name is an error. An error at the end.
+  Field Fields(const std::string& name);
+  Field Fields(int index);
+  int FieldCount() const;
+  std::string FieldName(int index) const;
+
+  // Writing works on a recordset over one table: assign fields, then Update;
+  // or AddNew, assign, Update.
+  void AddNew();
+  void Update();
+
+ private:
+  friend class Field;
+  Value get(int index) const;
+  void set(int index, const Value& v);
+  void requireOpen() const;
+  void requireRow() const;
+  Connection& connection() const;
+  int indexOf(const std::string& name) const;
+  void writeRow();
+
+  Connection* cn_ = nullptr;
+  std::weak_ptr<const void> cnLifetime_;
+  bool open_ = false;
+  std::string sql_;
+  std::string table_;  // the one table of a writable recordset, else empty
+  ResultSet data_;
+  std::size_t pos_ = 0;
+  // Pending write: the row being added or edited.
+  bool adding_ = false;
+  bool editing_ = false;
+  std::vector<Value> edit_;
+  std::vector<bool> changed_;
+};
+
+}  // namespace ado

@@ -1,0 +1,176 @@
+#include "ado/sql_text.h"
+
+#include <cctype>
+#include <vector>
+
+namespace ado::detail {
+
+namespace {
+
+enum class Tok { Word, Quoted, Punct };
+
+struct Token {
+  Tok kind;
+  std::string text;   // as written
+  std::string lower;  // words only
+};
+
+bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+// Splits SQL text into words (names may be dotted and bracketed), quoted
+// texts and punctuation; comments and blanks are dropped. `ok` is false when a
+// quote, bracket or comment is left open.
+std::vector<Token> Tokenize(std::string_view s, bool& ok) {
+  std::vector<Token> out;
+  ok = true;
+  std::size_t i = 0, n = s.size();
+  auto quoted = [&](char close) {
+    std::size_t start = i++;
+    for (;;) {
+      if (i >= n) {
+        ok = false;
+        return std::string(s.substr(start));
+      }
+      if (s[i] == close) {
+        if (close != ']' && i + 1 < n && s[i + 1] == close) {
+          i += 2;
+          continue;
+        }
+        ++i;
+        return std::string(s.substr(start, i - start));
+      }
+      ++i;
+    }
+  };
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+      while (i < n && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      auto end = s.find("*/", i + 2);
+      if (end == std::string_view::npos) {
+        ok = false;
+        i = n;
+      } else {
+        i = end + 2;
+      }
+    } else if (c == '\'') {
+      out.push_back({Tok::Quoted, quoted('\''), ""});
+    } else if (IsWordChar(c) || c == '[' || c == '"' || c == '`') {
+      // A name, possibly qualified: parts joined by dots, each plain or quoted.
+      std::string word;
+      for (;;) {
+        if (i < n && (s[i] == '[' || s[i] == '"' || s[i] == '`')) {
+          word += quoted(s[i] == '[' ? ']' : s[i]);
+        } else {
+          while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) word += s[i++];
+        }
+        if (i + 1 < n && s[i] == '.' &&
+            (IsWordChar(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '[' || s[i + 1] == '"' ||
+             s[i + 1] == '*')) {
+          word += s[i++];
+          if (s[i] == '*') word += s[i++];
+          continue;
+        }
+        break;
+      }
+      out.push_back({Tok::Word, word, Lower(word)});
+    } else {
+      out.push_back({Tok::Punct, std::string(1, s[i]), ""});
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool IsKeyword(const std::string& w) {
+  static const char* const kWords[] = {"where", "order", "group", "having", "limit", "union", "join",
+                                       "inner", "left", "right", "full", "cross", "natural", "on",
+                                       "intersect", "except", "with", "offset", "for"};
+  for (auto k : kWords)
+    if (w == k) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsSingleStatement(std::string_view sql) {
+  bool ok;
+  auto toks = Tokenize(sql, ok);
+  if (!ok) return true;  // the engine reports the open quote itself
+  for (std::size_t i = 0; i < toks.size(); ++i) {
+    if (toks[i].kind == Tok::Punct && toks[i].text == ";") return i + 1 == toks.size();
+  }
+  return true;
+}
+
+std::string SingleTableOf(std::string_view sql) {
+  bool ok;
+  auto t = Tokenize(sql, ok);
+  if (!ok || t.empty() || t[0].lower != "select") return "";
+  std::size_t from = 0;
+  int depth = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const auto& k = t[i];
+    if (k.kind == Tok::Punct) {
+      if (k.text == "(") ++depth;
+      if (k.text == ")") --depth;
+      if (k.text == ";" && i + 1 != t.size()) return "";
+      continue;
+    }
+    if (k.kind != Tok::Word) continue;
+    const auto& w = k.lower;
+    if (w == "select" || w == "distinct" || w == "distinctrow" || w == "join" || w == "union" ||
+        w == "group" || w == "intersect" || w == "except" || w == "into")
+      return "";
+    if (w == "from" && depth == 0) {
+      if (from != 0) return "";
+      from = i;
+    }
+  }
+  if (from == 0 || from + 1 >= t.size() || t[from + 1].kind != Tok::Word) return "";
+  const auto& table = t[from + 1];
+  if (IsKeyword(table.lower)) return "";
+  std::size_t j = from + 2;
+  // An alias, with or without "As".
+  if (j < t.size() && t[j].lower == "as") ++j;
+  if (j < t.size() && t[j].kind == Tok::Word && !IsKeyword(t[j].lower)) ++j;
+  if (j < t.size() && !(t[j].kind == Tok::Word && IsKeyword(t[j].lower)) &&
+      !(t[j].kind == Tok::Punct && t[j].text == ";"))
+    return "";
+  return table.text;
+}
+
+std::string LastNamePart(std::string_view name) {
+  // Split on dots outside brackets and double quotes.
+  std::size_t start = 0;
+  char close = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (close) {
+      if (c == close) close = 0;
+    } else if (c == '[') {
+      close = ']';
+    } else if (c == '"' || c == '`') {
+      close = c;
+    } else if (c == '.') {
+      start = i + 1;
+    }
+  }
+  std::string part(name.substr(start));
+  if (part.size() >= 2 && ((part.front() == '[' && part.back() == ']') ||
+                           (part.front() == '"' && part.back() == '"') ||
+                           (part.front() == '`' && part.back() == '`')))
+    part = part.substr(1, part.size() - 2);
+  return part;
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,193 @@
+// The embedded engine: an SQLite file opened in place of an Access file.
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "ado/engines.h"
+#include "ado/sql_text.h"
+
+namespace ado::detail {
+
+namespace {
+
+bool HasSqliteHeader(const std::string& path) {
+  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  if (!in.read(head, sizeof head)) return false;
+  return std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+enum class ColumnKind { AsStored, Currency, Bool };
+
+// Columns declared as money or yes/no read back as those kinds, since SQLite
+// stores them as plain numbers.
+ColumnKind KindOfDeclared(const char* decltype_) {
+  if (!decltype_) return ColumnKind::AsStored;
+  auto t = Lower(decltype_);
+  if (t.find("currency") != std::string::npos || t.find("money") != std::string::npos) return ColumnKind::Currency;
+  if (t == "bit" || t == "yesno" || t == "boolean" || t == "logical" || t == "bool") return ColumnKind::Bool;
+  return ColumnKind::AsStored;
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
+    if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
+    if (!st_) throw Error("The command text holds no statement.");
+    // One statement only: after it (and its ";", which the parser takes with
+    // it) nothing but blanks may follow.
+    for (const char* p = tail; p && *p; ++p) {
+      if (!std::strchr(" \t\r\n\f\v", *p)) {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        throw Error("Characters found after end of SQL statement.");
+      }
+    }
+  }
+  ~Statement() { sqlite3_finalize(st_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // True for a row, false when done.
+  bool Step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw Error(sqlite3_errmsg(db_));
+  }
+  sqlite3_stmt* get() { return st_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+Value ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
+  Value v;
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return Value::Null();
+    case SQLITE_INTEGER: v = Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
+    case SQLITE_FLOAT: v = Value(sqlite3_column_double(st, i)); break;
+    default: {
+      auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      v = Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+  }
+  if (kind == ColumnKind::AsStored) return v;
+  if (v.IsText() && !v.IsNumeric()) return v;  // not a number after all: left as text
+  if (kind == ColumnKind::Currency) return Value(v.ToCurrency());
+  return Value(v.ToBool());
+}
+
+// "Select a, b From T ..." becomes "Select _rowid_, a, b From T ...".
+std::string WithRowid(const std::string& sql) {
+  auto start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos || Lower(sql.substr(start, 6)) != "select") return "";
+  return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
+}
+
+class SqliteEngine : public Engine {
+ public:
+  SqliteEngine(const std::string& path, int commandTimeout) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
+    if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw Error(msg + " '" + path + "'");
+    }
+    try {
+      sqlite3_extended_result_codes(db_, 1);
+      sqlite3_busy_timeout(db_, commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX);
+      Run("PRAGMA journal_mode=WAL");
+      Run("PRAGMA synchronous=NORMAL");
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
+    }
+  }
+
+  ~SqliteEngine() override {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+  }
+
+  void Execute(const std::string& sql) override {
+    changes_ = -1;
+    Run(sql);
+    changes_ = sqlite3_changes64(db_);
+  }
+
+  ResultSet Query(const std::string& sql, bool withRowids) override {
+    if (withRowids) {
+      auto tied = WithRowid(sql);
+      if (!tied.empty()) {
+        std::unique_ptr<Statement> st;
+        try {
+          st = std::make_unique<Statement>(db_, tied);
+        } catch (const Error&) {
+          // No rowid to be had (a view, a table without rowid): read as written.
+        }
+        if (st) return Read(*st, true);
+      }
+    }
+    Statement st(db_, sql);
+    return Read(st, false);
+  }
+
+  void Begin() override { Run("BEGIN"); }
+  void Commit() override { Run("COMMIT"); }
+  void Rollback() override { Run("ROLLBACK"); }
+  bool SupportsRowids() const override { return true; }
+  std::int64_t RowsAffected() const override { return changes_; }
+  std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
+
+ private:
+  void Run(const std::string& sql) {
+    Statement st(db_, sql);
+    while (st.Step()) {
+    }
+  }
+
+  ResultSet Read(Statement& st, bool rowidFirst) {
+    ResultSet rs;
+    rs.rowidsTied = rowidFirst;
+    int n = sqlite3_column_count(st.get());
+    int first = rowidFirst ? 1 : 0;
+    std::vector<ColumnKind> kinds;
+    for (int i = first; i < n; ++i) {
+      auto name = sqlite3_column_name(st.get(), i);
+      auto origin = sqlite3_column_origin_name(st.get(), i);
+      rs.columns.emplace_back(name ? name : "");
+      rs.baseColumns.emplace_back(origin ? origin : "");
+      kinds.push_back(KindOfDeclared(sqlite3_column_decltype(st.get(), i)));
+    }
+    while (st.Step()) {
+      if (rowidFirst) rs.rowids.push_back(sqlite3_column_int64(st.get(), 0));
+      std::vector<Value> row;
+      row.reserve(kinds.size());
+      for (int i = first; i < n; ++i) row.push_back(ReadColumn(st.get(), i, kinds[static_cast<std::size_t>(i - first)]));
+      rs.rows.push_back(std::move(row));
+    }
+    return rs;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::int64_t changes_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout) {
+  return std::make_unique<SqliteEngine>(path, commandTimeout);
+}
+
+}  // namespace ado::detail

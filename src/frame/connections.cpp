@@ -1,0 +1,68 @@
+// The two connections: the brand price list (cnADO1) and Parvex (cnADO2).
+#include "frame/frame.h"
+#include "helpers/helpers.h"
+
+namespace corrisel {
+
+namespace {
+const char* const kPriceListPassword = "GOR514";
+const char* const kParvexPassword1 = "KBT384615";
+const char* const kParvexPassword2 = "ZEL907352";
+
+void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
+  ado::Connection& cn = *f.cnADO2;
+  cn.SetConnectionString(AccessDriverText(f) + Trim(f.txtDataParvex.Text) + ";UID=admin;PWD=" + password);
+  cn.CommandTimeout = 20;
+  cn.CursorLocation = 2;
+  cn.Open();
+}
+}  // namespace
+
+std::string AccessDriverText(frmBrisvale& f) {
+  const std::string path = Trim(f.txtDataParvex.Text);
+  if (Right(path, 5) == "accdb") return "driver={Microsoft Access Driver (*.mdb, *.accdb)};dbq=";
+  return "driver={Microsoft Access Driver (*.mdb)};dbq=";
+}
+
+void OpenPriceListConnection(frmBrisvale& f) {
+  ado::Connection& cn = *f.cnADO1;
+  cn.SetConnectionString(AccessDriverText(f) + Trim(f.txtPriceList.Text) + ";UID=admin;PWD=" +
+                         kPriceListPassword);
+  cn.CommandTimeout = 20;
+  cn.CursorLocation = 2;
+  cn.Open();
+}
+
+void OpenParvexConnection(frmBrisvale& f) {
+  if (f.optAccess.Value) {
+    OpenParvexConnection_Access(f);
+    return;
+  }
+  ado::Connection& cn = *f.cnADO2;
+  cn.SetConnectionString("driver={SQL Server};server=" + f.txtServer.Text + ";uid=" + f.txtuid.Text +
+                         ";pwd=" + f.txtpwd.Text + ";database=" + f.txtdbq.Text + ";");
+  cn.CommandTimeout = 100;
+  cn.CursorLocation = 2;
+  cn.Mode = 3;
+  cn.Open();
+}
+
+void OpenParvexConnection_Access(frmBrisvale& f) {
+  try {
+    OpenParvexAccessWith(f, kParvexPassword1);
+    return;
+  } catch (const ado::Error&) {
+    // Any failure of the first attempt: one more with the second password.
+  }
+  OpenParvexAccessWith(f, kParvexPassword2);
+}
+
+void ReopenParvexConnection(frmBrisvale& f) {
+  if (f.cnADO2->State() == 1) {
+    f.cnADO2->Close();
+    f.cnADO2.reset();
+  }
+  OpenParvexConnection(f);
+}
+
+}  // namespace corrisel

@@ -1,0 +1,37 @@
+// "V.45": part rows of 40 values. The texts between the Thai name and the
+// price stand in their own order: '', model text, description, '', import
+// mark, ''.
+#include "insert/earlier/insert_earlier.h"
+#include "insert/earlier/insertion_loop.h"
+#include "insert/earlier/part_row_pieces.h"
+
+namespace corrisel {
+
+namespace {
+
+class V45Rows : public PartRowWriter {
+ public:
+  std::vector<std::string> Values(const NewPartRow& r) const override {
+    std::vector<std::string> v;
+    AppendPartHead(v, r);
+    v.push_back("''");
+    v.push_back(QuotedText(r.modelText));
+    v.push_back(QuotedText(r.description));
+    v.push_back("''");
+    v.push_back(QuotedText(r.import));
+    v.push_back("''");
+    AppendPrices(v, r);
+    AppendConstants(v, {"0", "True", "False", "''", "0", "0", "0", "0", "0"});
+    AppendPartTail(v, r);
+    return v;
+  }
+};
+
+}  // namespace
+
+void InsertNewParts_V45(frmBrisvale& f, std::int16_t& chunkNumber) {
+  V45Rows rows;
+  RunInsertionLoop(f, chunkNumber, rows);
+}
+
+}  // namespace corrisel

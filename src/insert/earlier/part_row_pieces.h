@@ -1,0 +1,26 @@
+#pragma once
+// Pieces of the positional part rows that the labels share. Each appends its
+// values to the row being built, in table order.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "insert/earlier/insertion_loop.h"
+
+namespace corrisel {
+
+// A text between single quotes, its own quotes doubled.
+std::string QuotedText(const std::string& text);
+
+// Leading zero, PartID, kind, key, number, first alternate, '', names.
+void AppendPartHead(std::vector<std::string>& v, const NewPartRow& r);
+// Description, model text, '', import mark, '' (the usual order).
+void AppendDescriptionModelImport(std::vector<std::string>& v, const NewPartRow& r);
+// Price, 0, Sale.
+void AppendPrices(std::vector<std::string>& v, const NewPartRow& r);
+// Constant values as they stand in the statement.
+void AppendConstants(std::vector<std::string>& v, std::initializer_list<const char*> constants);
+// BrandID, 0, 0, the display part number, seven zeros.
+void AppendPartTail(std::vector<std::string>& v, const NewPartRow& r);
+
+}  // namespace corrisel

@@ -1,0 +1,69 @@
+// Pieces every pass uses: the list of numbered tables, the reading of a row
+// by column name and the texts of the progress line.
+#include <cmath>
+
+#include "helpers/helpers.h"
+#include "staging/staging.h"
+
+namespace corrisel {
+
+const char* const kModelColumns[12] = {"Model_1", "Model_2", "Model_3",  "Model_4",
+                                       "Model_5", "Model_6", "Model_7",  "Model_8",
+                                       "Model_9", "Model_10", "Model_11", "Model_12"};
+
+bool ReadTableNumbers(frmBrisvale& f) {
+  f.strSQL = "Select Count From PriceList_Count Order By Count";
+  f.rsList->Open(f.strSQL, *f.cnADO1);
+  if (f.rsList->Eof()) {
+    f.rsList->Close();
+    return false;
+  }
+  f.arrTableNumbers.clear();
+  f.arrTableNumbers.reserve(static_cast<std::size_t>(f.rsList->RecordCount()));
+  while (!f.rsList->Eof()) {
+    f.arrTableNumbers.push_back(f.rsList->Fields("Count").ToInteger());
+    f.rsList->MoveNext();
+  }
+  f.lngTableNumberCount = static_cast<std::int32_t>(f.arrTableNumbers.size());
+  f.rsList->Close();
+  return true;
+}
+
+std::int32_t ProgressPercent(std::int32_t j, std::int32_t total) {
+  if (total <= 0) return 100;
+  const double share = static_cast<double>(std::int64_t{j} * 100) / static_cast<double>(total);
+  return static_cast<std::int32_t>(std::floor(share));
+}
+
+std::string DisplayPartNo(const std::string& kind, const std::string& partNo) {
+  if (Trim(kind).empty()) return partNo;
+  return kind + "-" + partNo;
+}
+
+std::string DisplayName(const std::string& eName, const std::string& tName,
+                        const std::string& modelText) {
+  const std::string& name = Trim(tName).empty() ? eName : tName;
+  return name + "   " + modelText;
+}
+
+std::string RowModelText(const UpdateRow& row) {
+  return MakeModelText(row.Model_1, row.Model_2, row.Model_3, row.Model_4, row.Model_5, row.Model_6,
+                       row.Model_7, row.Model_8, row.Model_9, row.Model_10, row.Model_11, row.Model_12);
+}
+
+void FetchRowModels(frmBrisvale& f, UpdateRow& row) {
+  std::string* models[12] = {&row.Model_1, &row.Model_2, &row.Model_3, &row.Model_4,
+                             &row.Model_5, &row.Model_6, &row.Model_7, &row.Model_8,
+                             &row.Model_9, &row.Model_10, &row.Model_11, &row.Model_12};
+  for (int m = 0; m < 12; ++m) *models[m] = FieldText(f, kModelColumns[m]);
+}
+
+std::string FieldText(frmBrisvale& f, const char* name) {
+  return Trim(f.rsList->Fields(name).ToText());
+}
+
+ado::Currency FieldCurrency(frmBrisvale& f, const char* name) {
+  return f.rsList->Fields(name).ToCurrency();
+}
+
+}  // namespace corrisel

@@ -1,0 +1,205 @@
+// Pieces of the two price checks: reading a numbered-table row with all its
+// columns, looking its part up in the Parvex database, judging the prices,
+// and what the checks do with a row that differs.
+#include "ado/sql_literal.h"
+#include "helpers/helpers.h"
+#include "staging/staging.h"
+
+namespace corrisel {
+
+namespace {
+
+const char* const kAltKindColumns[5] = {"AKind_1", "AKind_2", "AKind_3", "AKind_4", "AKind_5"};
+const char* const kAltNoColumns[5] = {"AltNO_1", "AltNO_2", "AltNO_3", "AltNO_4", "AltNO_5"};
+
+// The text columns from Kind to Import, in the order of the price tables.
+void ReadLeadingTexts(frmBrisvale& f, PriceCheckRow& row) {
+  row.Kind = FieldText(f, "Kind");
+  row.PartNO = FieldText(f, "PartNO");
+  row.PartNew = FieldText(f, "PartNew");
+  row.FPartNew = FieldText(f, "FPartNew");
+  for (int k = 0; k < 5; ++k) {
+    row.AKind[k] = FieldText(f, kAltKindColumns[k]);
+    row.AltNO[k] = FieldText(f, kAltNoColumns[k]);
+  }
+  row.EName = FieldText(f, "EName");
+  row.TName = FieldText(f, "TName");
+  for (int m = 0; m < 12; ++m) row.Model[m] = FieldText(f, kModelColumns[m]);
+  row.Description = FieldText(f, "Description");
+  row.Import = FieldText(f, "Import");
+}
+
+void WorkOutModelText(PriceCheckRow& row) {
+  row.ModelText = MakeModelText(row.Model[0], row.Model[1], row.Model[2], row.Model[3], row.Model[4],
+                                row.Model[5], row.Model[6], row.Model[7], row.Model[8], row.Model[9],
+                                row.Model[10], row.Model[11]);
+}
+
+std::string Quoted(const std::string& text) { return "'" + ado::Quote(text) + "'"; }
+
+// Opens the lookup in strSQL on cnADO2 and reads the first part's prices.
+PartPrices ReadPartPrices(frmBrisvale& f, const char* priceColumn, const char* saleColumn) {
+  PartPrices part;
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  if (f.rsFind->Eof()) {
+    f.rsFind->Close();
+    return part;
+  }
+  part.Found = true;
+  part.Price = f.rsFind->Fields(priceColumn).ToCurrency();
+  part.Sale = f.rsFind->Fields(saleColumn).ToCurrency();
+  f.rsFind->Close();
+  return part;
+}
+
+bool LooksUpByStrippedPartNo(const std::string& label) {
+  return label == "P.48 (Bar)" || label == "P.49 (Bar)" || label == "P.64 (Bar)" || label == "P.65 (Bar)";
+}
+
+}  // namespace
+
+std::string PriceCheckSelect(std::int16_t tableNumber) {
+  return "Select Kind, PartNO, PartNew, FPartNew, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, "
+         "AKind_4, AltNO_4, AKind_5, AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, "
+         "Model_5, Model_6, Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, "
+         "Import, Price, DisPrice, Sale, DisSale From PriceList_" +
+         std::to_string(tableNumber) + " Order By PartNO";
+}
+
+PriceCheckRow ReadPriceCheckRow(frmBrisvale& f) {
+  PriceCheckRow row;
+  ReadLeadingTexts(f, row);
+  row.Price = FieldCurrency(f, "Price");
+  row.DisPrice = FieldText(f, "DisPrice");
+  row.Sale = FieldCurrency(f, "Sale");
+  row.DisSale = FieldText(f, "DisSale");
+  WorkOutModelText(row);
+  return row;
+}
+
+PriceCheckRow ReadPriceCheckRow_DisplayFirst(frmBrisvale& f) {
+  PriceCheckRow row;
+  ReadLeadingTexts(f, row);
+  row.DisPrice = FieldText(f, "DisPrice");
+  row.DisSale = FieldText(f, "DisSale");
+  row.Price = FieldCurrency(f, "Price");
+  row.Sale = FieldCurrency(f, "Sale");
+  WorkOutModelText(row);
+  return row;
+}
+
+PartPrices LookUpPartPrices_Default(frmBrisvale& f, const PriceCheckRow& row) {
+  const std::string label = Trim(f.strSchemaLabel);
+  const std::string table = "Pta" + std::to_string(f.lngBrandID);
+  const bool withKind = !Trim(row.Kind).empty();
+  const std::string kindTest = withKind ? "Kind = " + Quoted(row.Kind) + " And " : "";
+  if (label == "P.45 (Bar)") {
+    f.strSQL = "Select Price1, Sale1 From " + table + " Where " + kindTest +
+               "FPartNO = " + Quoted(StripSeparators(row.PartNO));
+    return ReadPartPrices(f, "Price1", "Sale1");
+  }
+  if (LooksUpByStrippedPartNo(label)) {
+    f.strSQL = "Select Price, Sale From " + table + " Where " + kindTest +
+               "FPartNO = " + Quoted(StripSeparators(row.PartNO));
+    return ReadPartPrices(f, "Price", "Sale");
+  }
+  f.strSQL = "Select Price, Sale From " + table + " Where " + kindTest + "PartNO = " + Quoted(row.PartNO);
+  return ReadPartPrices(f, "Price", "Sale");
+}
+
+std::string P66BarTableCode(frmBrisvale& f) {
+  const std::string label = Trim(f.strSchemaLabel);
+  if (label == "P.66 (Bar)") return Pad2(f.lngBrandID);
+  if (label == "P.68 (Bar)") return Pad3(f.lngBrandID);
+  return {};
+}
+
+PartPrices LookUpPartPrices_P66Bar(frmBrisvale& f, const std::string& code, const PriceCheckRow& row) {
+  // The parts table keeps the key of part number and kind together, as the
+  // search key drops the "-" between them.
+  const std::string key = Trim(row.Kind).empty() ? MakeSearchKey(CleanText(row.PartNO))
+                                                 : MakeSearchKey(CleanText(row.PartNO) + CleanText(row.Kind));
+  f.strSQL = "Select Price, Sale From Pta_" + code + " Where FPartNO = " + Quoted(key);
+  return ReadPartPrices(f, "Price", "Sale");
+}
+
+bool IsPriced(const PriceCheckRow& row) {
+  return row.Price != ado::Currency{} || row.Sale != ado::Currency{};
+}
+
+PriceDifference JudgePrices(const PriceCheckRow& row, const PartPrices& part) {
+  const ado::Currency zero{};
+  if (!part.Found) return PriceDifference::New;
+  if (row.Price != part.Price) return row.Price == zero ? PriceDifference::None : PriceDifference::Price;
+  if (row.Sale != part.Sale && row.Sale != zero) return PriceDifference::Sale;
+  return PriceDifference::None;
+}
+
+void ShowPriceCheckProgress(frmBrisvale& f, const PriceCheckRow& row, std::int16_t tableNumber,
+                            const std::string& gap, std::int32_t j, std::int32_t total) {
+  f.txtQTY.Text = "กำลังตรวจสอบข้อมูล  " + f.strBrandName + "_" + std::to_string(tableNumber) + gap + "(" +
+                  std::to_string(total - j) + ")  " + std::to_string(ProgressPercent(j, total)) + " %";
+  f.txtPartNO.Text =
+      DisplayPartNo(row.Kind, row.PartNO) + " - " + DisplayName(row.EName, row.TName, row.ModelText);
+  DoEvents(f);
+}
+
+void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row) {
+  std::string values = Quoted(row.Kind) + ", " + Quoted(row.PartNO) + ", " + Quoted(row.PartNew) + ", " +
+                       Quoted(row.FPartNew);
+  for (int k = 0; k < 5; ++k) values += ", " + Quoted(row.AKind[k]) + ", " + Quoted(row.AltNO[k]);
+  values += ", " + Quoted(row.EName) + ", " + Quoted(row.TName);
+  for (const std::string& m : row.Model) values += ", " + Quoted(m);
+  values += ", " + Quoted(row.Description) + ", " + Quoted(row.Import) + ", " + ado::SqlNumber(row.Price) +
+            ", " + Quoted(row.DisPrice) + ", " + ado::SqlNumber(row.Sale) + ", " + Quoted(row.DisSale);
+  const std::string insert = "Insert Into PriceListAll Values( " + values + " )";
+  const std::string readBack =
+      Trim(row.Kind).empty()
+          ? "Select PartNO From PriceListAll Where PartNO = " + Quoted(row.PartNO)
+          : "Select PartNO From PriceListAll Where Kind = " + Quoted(row.Kind) + " And PartNO = " +
+                Quoted(row.PartNO);
+
+  // A row that never reads back would otherwise be written again forever.
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    f.strSQL = insert;
+    f.cnADO1->Execute(f.strSQL);
+    f.strSQL = readBack;
+    f.rsCheck->Open(f.strSQL, *f.cnADO1);
+    const bool seen = !f.rsCheck->Eof();
+    f.rsCheck->Close();
+    if (seen) return;
+  }
+  throw ado::Error("PriceListAll: the row of part number " + DisplayPartNo(row.Kind, row.PartNO) +
+                   " was not read back after " + std::to_string(kAttempts) + " attempts");
+}
+
+void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& row,
+                         PriceDifference difference, const PartPrices& part) {
+  FlexGrid& grid = f.msgDetail;
+  // The grid keeps one empty row below the last one written.
+  if (r >= grid.Rows() - 1) grid.SetRows(r + 2);
+  const bool isNew = difference == PriceDifference::New;
+  std::string itemCode;
+  if (isNew)
+    itemCode = Trim(row.Kind).empty() ? row.PartNO : row.Kind + " - " + row.PartNO;
+  else
+    itemCode = DisplayPartNo(row.Kind, row.PartNO);
+  std::string oldPrice;
+  std::string newPrice = row.Price.ToText();
+  if (difference == PriceDifference::Price) oldPrice = part.Price.ToText();
+  if (difference == PriceDifference::Sale) {
+    oldPrice = part.Sale.ToText();
+    newPrice = row.Sale.ToText();
+  }
+  grid.TextMatrix(r, 1) = std::to_string(r);
+  grid.TextMatrix(r, 2) = isNew ? "New" : "";
+  grid.TextMatrix(r, 3) = itemCode;
+  grid.TextMatrix(r, 4) = row.TName;
+  grid.TextMatrix(r, 5) = row.ModelText;
+  grid.TextMatrix(r, 6) = oldPrice;
+  grid.TextMatrix(r, 7) = newPrice;
+  DoEvents(f);
+}
+
+}  // namespace corrisel

@@ -1,0 +1,89 @@
+// Second pass: the rows of PriceListAll that the price check found missing
+// or priced differently are applied once more, then queued rows become new
+// parts in one run of the insertion.
+#include "ado/sql_literal.h"
+#include "frame/frame.h"
+#include "helpers/helpers.h"
+#include "staging/staging.h"
+#include "update/update.h"
+
+namespace corrisel {
+
+namespace {
+
+const char* const kSourceSelect =
+    "Select Kind, PartNO, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, "
+    "Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, "
+    "Sale, DisSale From PriceListAll";
+
+// Reads the current row of rsList; it carries no alternates, and the part
+// number is always PartNO.
+void FetchDifferenceRow(frmBrisvale& f, UpdateRow& row) {
+  row.Kind = FieldText(f, "Kind");
+  row.PartNO = FieldText(f, "PartNO");
+  row.EName = FieldText(f, "EName");
+  row.TName = FieldText(f, "TName");
+  FetchRowModels(f, row);
+  row.Description = FieldText(f, "Description");
+  row.Import = FieldText(f, "Import");
+  row.Price = FieldCurrency(f, "Price");
+  row.DisPrice = FieldText(f, "DisPrice");
+  row.Sale = FieldCurrency(f, "Sale");
+  row.DisSale = FieldText(f, "DisSale");
+}
+
+[[noreturn]] void UpdateRoutineMissing(const std::string& label) {
+  throw ado::Error("Existing-part update is not available for schema label " + label);
+}
+
+}  // namespace
+
+// This pass picks the update routine itself: unlike the first pass's dispatch
+// it has no entry for "P.61 (Bar)", whose rows go to the default routine.
+std::int16_t UpdatePriceDifferenceRow(frmBrisvale& f, UpdateRow& row) {
+  const std::string label = Trim(f.strSchemaLabel);
+  if (label == "P.66 (Bar)") UpdateRoutineMissing(label);
+  if (label == "P.68 (Bar)") UpdateRoutineMissing(label);
+  if (label == "P.45 (Bar)") return UpdateExistingPart_P45Bar(f, row);
+  if (label == "P.48 (Bar)") return UpdateExistingPart_P48Bar(f, row);
+  if (label == "P.49 (Bar)") return UpdateExistingPart_P49Bar(f, row);
+  if (label == "P.64 (Bar)") UpdateRoutineMissing(label);
+  if (label == "P.65 (Bar)") UpdateRoutineMissing(label);
+  return UpdateExistingPart_Default(f, row);
+}
+
+void TransferPriceDifferences(frmBrisvale& f) {
+  f.txtQTY.Text = "กำลังย้ายข้อมูล  " + f.strBrandName;
+  DoEvents(f);
+  const std::int32_t thaiDate = DateTextToNumber(ThaiDateText(Today()));
+
+  f.strSQL = "Delete From PriceList Where BrandID = " + ado::SqlNumber(std::int64_t{f.lngBrandID});
+  f.cnADO2->Execute(f.strSQL);
+
+  std::int32_t j = 0;
+  f.strSQL = kSourceSelect;
+  f.rsList->Open(f.strSQL, *f.cnADO1);
+  const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
+  while (!f.rsList->Eof()) {
+    UpdateRow row;
+    FetchDifferenceRow(f, row);
+    row.ThaiDateNumber = thaiDate;
+    const std::string modelText = RowModelText(row);
+    if (row.Sale == ado::Currency{}) row.Sale = row.Price;
+    ++j;
+    f.txtQTY.Text = "กำลังเปลี่ยนราคา  " + f.strBrandName + "_All  (" + std::to_string(total - j) + ")  " +
+                    std::to_string(ProgressPercent(j, total)) + " %";
+    f.txtPartNO.Text =
+        DisplayPartNo(row.Kind, row.PartNO) + " - " + DisplayName(row.EName, row.TName, modelText);
+    DoEvents(f);
+    UpdatePriceDifferenceRow(f, row);
+    f.rsList->MoveNext();
+  }
+  f.rsList->Close();
+
+  std::int16_t chunkNumber = 0;
+  InsertNewParts(f, chunkNumber);
+  f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
+}
+
+}  // namespace corrisel

@@ -1,0 +1,132 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMessageBox>
+#include <exception>
+
+#include "frame/frame.h"
+#include "ui/brisvale_window.h"
+
+namespace corrisel {
+
+namespace {
+
+QMessageBox::Icon MessageIcon(int style) {
+  switch (style & 0x70) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// Closes a connection the program is ending with; a transaction still open is
+// rolled back first. Failures are of no interest any more.
+void CloseForGood(ado::AutoNew<ado::Connection>& holder) {
+  ado::Connection* cn = holder.peek();
+  if (!cn) return;
+  if (cn->InTransaction()) {
+    try {
+      cn->RollbackTrans();
+    } catch (...) {
+    }
+  }
+  if (cn->State() == 1) {
+    try {
+      cn->Close();
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
+
+BrisvaleWindow::~BrisvaleWindow() {
+  if (overrideCursor_) QApplication::restoreOverrideCursor();
+}
+
+void BrisvaleWindow::ShowMessage(const frmBrisvale&, const std::string& text, int style) {
+  syncToWidgets();
+  QMessageBox box(this);
+  box.setWindowTitle(QString::fromUtf8(kProgramName));
+  box.setText(QString::fromStdString(text));
+  box.setIcon(MessageIcon(style));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  // The busy pointer belongs to the window, not to the message over it.
+  const bool busy = overrideCursor_;
+  const Qt::CursorShape shape =
+      busy && QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                             : Qt::BusyCursor;
+  if (busy) QApplication::restoreOverrideCursor();
+  if (onMessageBox) onMessageBox(box);
+  ++nestedLoops_;
+  box.exec();
+  --nestedLoops_;
+  if (busy && overrideCursor_) QApplication::setOverrideCursor(shape);
+}
+
+void BrisvaleWindow::ProcessEvents(frmBrisvale&) {
+  syncToWidgets();
+  ++nestedLoops_;
+  QCoreApplication::processEvents();
+  --nestedLoops_;
+}
+
+void BrisvaleWindow::MousePointerChanged(const frmBrisvale& f) { applyCursor(f.MousePointer); }
+
+void BrisvaleWindow::applyCursor(int pointer) {
+  if (overrideCursor_) {
+    QApplication::restoreOverrideCursor();
+    overrideCursor_ = false;
+  }
+  if (pointer == 11 || pointer == 13) {
+    QApplication::setOverrideCursor(pointer == 11 ? Qt::WaitCursor : Qt::BusyCursor);
+    overrideCursor_ = true;
+  }
+}
+
+void BrisvaleWindow::EndProgram(frmBrisvale& f) {
+  ending_ = true;
+  CloseForGood(f.cnADO2);
+  CloseForGood(f.cnADO1);
+  if (overrideCursor_) {
+    QApplication::restoreOverrideCursor();
+    overrideCursor_ = false;
+  }
+  // Inside a transfer's DoEvents or a message box the click would carry on
+  // once the nested loop returns: end the process here, the databases closed.
+  if (nestedLoops_ > 0) {
+    hardExit(0);
+    return;
+  }
+  QCoreApplication::exit(0);
+}
+
+void BrisvaleWindow::closeEvent(QCloseEvent* event) {
+  if (!ending_) Form_Unload(model_);
+  event->accept();
+}
+
+void BrisvaleWindow::onUpDateClicked() {
+  if (clickRunning_) return;  // the button is disabled while a transfer runs
+  clickRunning_ = true;
+  try {
+    cmdUpDate_Click(model_);
+  } catch (const std::exception& e) {
+    // The click handles its own errors; anything escaping it must not take
+    // the event loop down with it.
+    SetMousePointer(model_, 1);
+    model_.cmdUpDate.Enabled = true;
+    ShowMessage(model_, e.what(), 48);
+  } catch (...) {
+    SetMousePointer(model_, 1);
+    model_.cmdUpDate.Enabled = true;
+  }
+  clickRunning_ = false;
+  syncToWidgets();
+}
+
+}  // namespace corrisel

@@ -1,0 +1,116 @@
+// Finding a row's parts, queueing a row that matches none, and collecting the
+// parts that match.
+#include "helpers/helpers.h"
+#include "update/update.h"
+
+namespace corrisel {
+
+std::string PartsTable(const frmBrisvale& f) { return "Pta" + BrandIdText(f); }
+
+std::string BrandIdText(const frmBrisvale& f) {
+  return ado::SqlNumber(std::int64_t{f.lngBrandID});
+}
+
+bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+
+std::string PartMatchWhere(const std::string& kind, std::string_view keyColumn,
+                           const std::string& key) {
+  std::string where = "Where ";
+  if (!IsBlank(kind)) where += "Kind = '" + ado::Quote(Trim(kind)) + "' And ";
+  where += std::string(keyColumn) + " = '" + ado::Quote(key) + "'";
+  return where;
+}
+
+bool PartExists(frmBrisvale& f, const std::string& where) {
+  f.strSQL = "Select UpRec, PartID From " + PartsTable(f) + " " + where;
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  const bool found = !f.rsFind->Eof();
+  f.rsFind->Close();
+  return found;
+}
+
+namespace {
+
+std::string Text(const std::string& s) { return "'" + ado::Quote(s) + "'"; }
+
+// The 33 values of the row in the column order of PriceList: the part number
+// before its kind, each alternate number before its kind.
+std::string StagingInsert(const frmBrisvale& f, const UpdateRow& r) {
+  return "Insert Into PriceList Values( " + BrandIdText(f) + ", " + Text(r.PartNO) + ", " +
+         Text(r.Kind) + ", " + Text(r.AltNO_1) + ", " + Text(r.AKind_1) + ", " + Text(r.AltNO_2) +
+         ", " + Text(r.AKind_2) + ", " + Text(r.AltNO_3) + ", " + Text(r.AKind_3) + ", " +
+         Text(r.AltNO_4) + ", " + Text(r.AKind_4) + ", " + Text(r.AltNO_5) + ", " +
+         Text(r.AKind_5) + ", " + Text(r.EName) + ", " + Text(r.TName) + ", " + Text(r.Model_1) +
+         ", " + Text(r.Model_2) + ", " + Text(r.Model_3) + ", " + Text(r.Model_4) + ", " +
+         Text(r.Model_5) + ", " + Text(r.Model_6) + ", " + Text(r.Model_7) + ", " +
+         Text(r.Model_8) + ", " + Text(r.Model_9) + ", " + Text(r.Model_10) + ", " +
+         Text(r.Model_11) + ", " + Text(r.Model_12) + ", " + Text(r.Description) + ", " +
+         Text(r.Import) + ", " + ado::SqlNumber(r.Price) + ", " + Text(r.DisPrice) + ", " +
+         ado::SqlNumber(r.Sale) + ", " + Text(r.DisSale) + " )";
+}
+
+std::string StagingReadBack(const frmBrisvale& f, const UpdateRow& r) {
+  std::string sql = "Select PartNO From PriceList Where BrandID = " + BrandIdText(f);
+  if (!IsBlank(r.Kind)) sql += " And Kind = " + Text(Trim(r.Kind));
+  return sql + " And PartNO = " + Text(Trim(r.PartNO));
+}
+
+}  // namespace
+
+void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row) {
+  // A row that does not read back is inserted again, a few times at most: a
+  // database that keeps losing it would otherwise hold the transfer forever.
+  for (int attempt = 1; attempt <= kUpdateAttempts; ++attempt) {
+    f.strSQL = StagingInsert(f, row);
+    f.cnADO2->Execute(f.strSQL);
+    f.strSQL = StagingReadBack(f, row);
+    f.rsCheck->Open(f.strSQL, *f.cnADO2);
+    const bool seen = !f.rsCheck->Eof();
+    f.rsCheck->Close();
+    if (seen) return;
+  }
+  throw ado::Error("PriceList: the queued row of part " + Trim(row.PartNO) +
+                   " could not be read back after " + std::to_string(kUpdateAttempts) +
+                   " attempts");
+}
+
+bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
+  f.strSQL = "Select Count(PartID) As Rec_Count From " + PartsTable(f) + " " + where;
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  if (f.rsFind->Eof()) {
+    f.rsFind->Close();
+    return false;
+  }
+  if (!f.rsFind->Fields("Rec_Count").IsNull())
+    f.lngMatchedPartCount = f.rsFind->Fields("Rec_Count").ToLong();
+  f.rsFind->Close();
+  if (f.lngMatchedPartCount < 1) return false;
+
+  f.arrMatchedParts.assign(static_cast<std::size_t>(f.lngMatchedPartCount) + 1, MatchedPartRow{});
+  f.strSQL = "Select UpRec, PartID From " + PartsTable(f) + " " + where;
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  if (f.rsFind->Eof()) {
+    f.rsFind->Close();
+    return false;
+  }
+  std::int32_t read = 0;
+  while (!f.rsFind->Eof()) {
+    MatchedPartRow part;
+    part.UpRec = f.rsFind->Fields("UpRec").ToInteger();
+    part.PartID = f.rsFind->Fields("PartID").ToLong();
+    if (static_cast<std::size_t>(read) >= f.arrMatchedParts.size()) f.arrMatchedParts.emplace_back();
+    f.arrMatchedParts[static_cast<std::size_t>(read)] = part;
+    ++read;
+    f.rsFind->MoveNext();
+  }
+  f.rsFind->Close();
+  // The parts table may have changed between the count and the lookup: the
+  // parts actually read are the ones worked, never empty entries.
+  if (read != f.lngMatchedPartCount) {
+    f.lngMatchedPartCount = read;
+    f.arrMatchedParts.resize(static_cast<std::size_t>(read) + 1);
+  }
+  return true;
+}
+
+}  // namespace corrisel

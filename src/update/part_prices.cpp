@@ -1,0 +1,100 @@
+// The prices of a matched part, and the cycle that writes each collected part
+// and reads its prices back.
+#include "helpers/helpers.h"
+#include "update/update.h"
+
+namespace corrisel {
+
+namespace {
+
+std::string Id(std::int32_t id) { return ado::SqlNumber(std::int64_t{id}); }
+
+void Run(frmBrisvale& f, std::string sql) {
+  f.strSQL = std::move(sql);
+  f.cnADO2->Execute(f.strSQL);
+}
+
+bool HasPricesToVerify(const UpdateRow& row) { return row.Price.raw != 0 || row.Sale.raw != 0; }
+
+// Step 6: the part's non-zero prices as stored in the parts table.
+bool PricesReadBack(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                    std::string_view priceColumn, std::string_view saleColumn) {
+  std::string sql = "Select PartID From " + PartsTable(f) + " Where PartID = " + Id(partId);
+  if (row.Price.raw != 0) sql += " And " + std::string(priceColumn) + " = " + ado::SqlNumber(row.Price);
+  if (row.Sale.raw != 0) sql += " And " + std::string(saleColumn) + " = " + ado::SqlNumber(row.Sale);
+  f.strSQL = sql;
+  f.rsCheck->Open(f.strSQL, *f.cnADO2);
+  const bool seen = !f.rsCheck->Eof();
+  f.rsCheck->Close();
+  return seen;
+}
+
+}  // namespace
+
+bool IsDisplayPriceLabel(const std::string& label) {
+  const std::string l = Trim(label);
+  return l == "P.46 (Bar)" || l == "P.47001 (Bar)" || l == "P.61 (Bar)" || l == "P.62 (Bar)" ||
+         l == "D.47 (Bar)";
+}
+
+void WritePartPrices(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                     std::string_view priceColumn, std::string_view saleColumn,
+                     bool withDisplayPrices) {
+  const std::string where = " Where PartID = " + Id(partId);
+  if (row.Price.raw != 0) {
+    const std::string price = ado::SqlNumber(row.Price);
+    Run(f, "Update " + PartsTable(f) + " Set " + std::string(priceColumn) + " = " + price + where);
+    // The part's own price row in Alt<BrandID> carries its PartID as AltID.
+    Run(f, "Update Alt" + BrandIdText(f) + " Set APrice = " + price + " Where AltID = " + Id(partId));
+    Run(f, "Update SPG Set Price = " + price + " Where BrandID = " + BrandIdText(f) +
+               " And PartID = " + Id(partId));
+  }
+  if (withDisplayPrices && !IsBlank(row.DisPrice))
+    Run(f, "Update " + PartsTable(f) + " Set DisPrice = '" + ado::Quote(row.DisPrice) + "'" + where);
+  if (row.Sale.raw != 0)
+    Run(f, "Update " + PartsTable(f) + " Set " + std::string(saleColumn) + " = " +
+               ado::SqlNumber(row.Sale) + where);
+  if (withDisplayPrices && !IsBlank(row.DisSale))
+    Run(f, "Update " + PartsTable(f) + " Set DisSale = '" + ado::Quote(row.DisSale) + "'" + where);
+}
+
+void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write,
+                          std::string_view priceColumn, std::string_view saleColumn) {
+  const std::string modelText =
+      MakeModelText(row.Model_1, row.Model_2, row.Model_3, row.Model_4, row.Model_5, row.Model_6,
+                    row.Model_7, row.Model_8, row.Model_9, row.Model_10, row.Model_11, row.Model_12);
+  const std::int32_t count = f.lngMatchedPartCount;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const MatchedPartRow part = f.arrMatchedParts[static_cast<std::size_t>(i)];
+    bool done = false;
+    // Texts and prices are written again while the prices do not read back,
+    // a few times at most: a part that never takes them ends the transfer.
+    for (int attempt = 1; attempt <= kUpdateAttempts && !done; ++attempt) {
+      write(f, row, part, modelText);
+      done = !HasPricesToVerify(row) || PricesReadBack(f, row, part.PartID, priceColumn, saleColumn);
+    }
+    if (!done)
+      throw ado::Error(PartsTable(f) + ": the prices of part " + Trim(row.PartNO) + " (PartID " +
+                       Id(part.PartID) + ") could not be read back after " +
+                       std::to_string(kUpdateAttempts) + " attempts");
+  }
+}
+
+void MatchAndUpdate(frmBrisvale& f, const UpdateRow& row, const std::string& where,
+                    PartWriter write, std::string_view priceColumn, std::string_view saleColumn) {
+  if (!PartExists(f, where)) {
+    QueueUpdateRow(f, row);
+    return;
+  }
+  if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, priceColumn, saleColumn);
+}
+
+void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write) {
+  if (f.intMatchStrippedPartNo != 1) return;
+  // The key only finds the parts; their stored PartNO stays as it is.
+  const std::string where = PartMatchWhere(row.Kind, "PartNO", MakeSearchKey(Trim(row.PartNO)));
+  if (!PartExists(f, where)) return;
+  if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, "Price", "Sale");
+}
+
+}  // namespace corrisel

@@ -1,0 +1,49 @@
+// The update of "P.45 (Bar)": parts are found by FPartNO, the names carry
+// their search texts EFind and TFind, and the prices go to Price1 and Sale1.
+#include "helpers/helpers.h"
+#include "update/update.h"
+
+namespace corrisel {
+
+namespace {
+
+// A name, two blanks and the model text, trimmed; the name alone when there
+// is no model text.
+std::string SearchText(const std::string& name, const std::string& modelText) {
+  return Trim(Trim(name) + "  " + Trim(modelText));
+}
+
+void Run(frmBrisvale& f, std::string sql) {
+  f.strSQL = std::move(sql);
+  f.cnADO2->Execute(f.strSQL);
+}
+
+void WritePtaENameAndEFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                           const std::string& modelText) {
+  Run(f, "Update " + PartsTable(f) + " Set EFind = '" +
+             ado::Quote(SearchText(row.EName, modelText)) + "', EName = '" + ado::Quote(row.EName) +
+             "' Where PartID = " + ado::SqlNumber(std::int64_t{partId}));
+}
+
+void WritePtaTNameAndTFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                           const std::string& modelText) {
+  Run(f, "Update " + PartsTable(f) + " Set TFind = '" +
+             ado::Quote(SearchText(row.TName, modelText)) + "', TName = '" + ado::Quote(row.TName) +
+             "' Where PartID = " + ado::SqlNumber(std::int64_t{partId}));
+}
+
+void WritePart(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
+               const std::string& modelText) {
+  WritePartTexts(f, row, part, modelText, WritePtaENameAndEFind, WritePtaTNameAndTFind);
+  WritePartPrices(f, row, part.PartID, "Price1", "Sale1", false);
+}
+
+}  // namespace
+
+std::int16_t UpdateExistingPart_P45Bar(frmBrisvale& f, UpdateRow& row) {
+  MatchAndUpdate(f, row, PartMatchWhere(row.Kind, "FPartNO", StripSeparators(row.PartNO)),
+                 WritePart, "Price1", "Sale1");
+  return 0;
+}
+
+}  // namespace corrisel

@@ -1,0 +1,190 @@
+// The ends of a click of cmdUpDate, through the window model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/transfer_fixture.h"
+#include "frame/frame.h"
+
+namespace {
+
+using fixtures::TransferFixture;
+
+const char* const kDone = "เสร็จแล้วจ้า";
+const char* const kCannotSave = "ไม่สามรถบันทึกได้";
+const char* const kWrongVersion =
+    "กำหนด Vertion ของฐานข้อมูลผิด  ให้ติดต่อผู้ติดตั้งระบบ  หรือ  ผู้จำหน่าย Tamberline";
+
+// Runs one click and checks what every end has in common: one message, the
+// pointer busy while it ran and back to the arrow, the button enabled.
+fixtures::Message Click(TransferFixture& fx) {
+  fx.host.messages.clear();
+  fx.host.pointers.clear();
+  corrisel::cmdUpDate_Click(*fx.form);
+  EXPECT_EQ(fx.host.messages.size(), 1u);
+  EXPECT_FALSE(fx.host.pointers.empty());
+  if (!fx.host.pointers.empty()) {
+    EXPECT_EQ(fx.host.pointers.front(), 13);
+    EXPECT_EQ(fx.host.pointers.back(), 1);
+  }
+  EXPECT_EQ(fx.form->MousePointer, 1);
+  EXPECT_TRUE(fx.form->cmdUpDate.Enabled);
+  return fx.host.messages.empty() ? fixtures::Message{"", -1} : fx.host.messages.back();
+}
+
+struct PathCase {
+  const char* name;
+  std::string priceList;   // "" keeps the fixture's file, "-" a missing file
+  std::string parvex;
+  bool sql;
+  std::string message;
+  int style;
+};
+
+class PathCheckTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathCheckTest, EndsBeforeAnyDatabaseIsTouched) {
+  const PathCase& c = GetParam();
+  TransferFixture fx;
+  auto& f = *fx.form;
+  int opens = 0;
+  f.connectionHooks->onOpen = [&](const std::string&) { ++opens; };
+  if (c.priceList == "-") f.txtPriceList.Text = fx.dir.file("nowhere.mdb");
+  else if (!c.priceList.empty()) f.txtPriceList.Text = c.priceList;
+  if (c.parvex == "-") f.txtDataParvex.Text = fx.dir.file("nowhere.accdb");
+  else if (c.parvex == "-mdb") f.txtDataParvex.Text = fx.dir.file("nowhere.mdb");
+  else if (c.parvex == "-ACCDB") f.txtDataParvex.Text = fx.dir.file("nowhere.ACCDB");
+  else if (!c.parvex.empty()) f.txtDataParvex.Text = c.parvex;
+  if (c.sql) {
+    f.optAccess.Value = false;
+    f.optSQL.Value = true;
+  }
+  auto m = Click(fx);
+  if (c.sql) {
+    // SQL Server mode never tests the Parvex path; it empties the box.
+    EXPECT_EQ(f.txtDataParvex.Text, "");
+  } else {
+    EXPECT_EQ(m.text, c.message);
+    EXPECT_EQ(m.style, c.style);
+    EXPECT_EQ(opens, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PathCheckTest,
+    ::testing::Values(
+        PathCase{"EmptyPriceList", "   ", "", false, "ยังมิได้กำหนดที่อยู่ข้อมูล  PriceList_SUBARU.mdb", 48},
+        PathCase{"MissingPriceList", "-", "", false, "ที่จัดเก็บข้อมูล  PriceList_SUBARU.mdb  หาไม่พบ", 48},
+        PathCase{"EmptyParvex", "", "  ", false, "ยังมิได้กำหนดที่อยู่ข้อมูล", 48},
+        PathCase{"MissingAccdb", "", "-", false, "ที่จัดเก็บข้อมูล  Parvex.accdb  หาไม่พบ", 48},
+        PathCase{"MissingMdb", "", "-mdb", false, "ที่จัดเก็บข้อมูล  Parvex.mdb  หาไม่พบ", 48},
+        PathCase{"MissingCapitalAccdb", "", "-ACCDB", false, "ที่จัดเก็บข้อมูล  Parvex.mdb  หาไม่พบ", 48},
+        PathCase{"SqlModeIgnoresParvexPath", "", "  ", true, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Click, APriceListPathThatIsAFolderIsNotAFile) {
+  TransferFixture fx;
+  fx.form->txtPriceList.Text = fx.dir.path().string();
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, "ที่จัดเก็บข้อมูล  PriceList_SUBARU.mdb  หาไม่พบ");
+}
+
+TEST(Click, FinishedTransferClosesBothConnections) {
+  TransferFixture fx;
+  auto& f = *fx.form;
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, kDone);
+  EXPECT_EQ(m.style, 0);
+  EXPECT_EQ(f.cnADO1->State(), 0);
+  EXPECT_EQ(f.cnADO2->State(), 0);
+  EXPECT_EQ(f.strSchemaLabel, "V.31");
+  EXPECT_EQ(f.lngBrandID, 7);
+  ASSERT_FALSE(fx.host.progress.empty());
+  EXPECT_EQ(fx.host.progress.front().qty, "กำลังย้าน  Price SUBARU  ชั่วคราว");
+}
+
+TEST(Click, WrongLabelClosesBothConnectionsAndTheNextClickRuns) {
+  TransferFixture fx;
+  auto& f = *fx.form;
+  fx.Parvex()->Exec("UPDATE System SET Ver = 'v.31'");
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, kWrongVersion);
+  EXPECT_EQ(m.style, 32);
+  EXPECT_EQ(f.cnADO1->State(), 0);
+  EXPECT_EQ(f.cnADO2->State(), 0);
+  fx.Parvex()->Exec("UPDATE System SET Ver = ' V.31 '");
+  EXPECT_EQ(Click(fx).text, kDone);
+}
+
+TEST(Click, MissingBrandClosesBothConnectionsAndIsReportedEveryTime) {
+  TransferFixture fx;
+  auto& f = *fx.form;
+  EXPECT_EQ(Click(fx).text, kDone);
+  EXPECT_EQ(f.lngBrandID, 7);
+  fx.Parvex()->Exec("DELETE FROM Brand");
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, "ไม่สามารถหา Files SUBARUในฐานข้อมูล ไม่สามารถบันทึกได้");
+  EXPECT_EQ(m.style, 32);
+  EXPECT_EQ(f.lngBrandID, 0);
+  EXPECT_EQ(f.cnADO1->State(), 0);
+  EXPECT_EQ(f.cnADO2->State(), 0);
+  fx.Parvex()->Exec("INSERT INTO Brand VALUES (7, 'SUBARU')");
+  EXPECT_EQ(Click(fx).text, kDone);
+}
+
+TEST(Click, WithoutStagingTableTheDeleteFailsInTheErrorHandler) {
+  fixtures::ParvexOptions o;
+  o.withPriceList = false;
+  TransferFixture fx(o);
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, kCannotSave);
+  EXPECT_EQ(m.style, 0);
+}
+
+TEST(Click, TickedCreateTableMakesTheStagingTableEvenWhenMissing) {
+  fixtures::ParvexOptions o;
+  o.withPriceList = false;
+  TransferFixture fx(o);
+  fx.form->chkCreateTable.Value = 1;
+  EXPECT_EQ(Click(fx).text, kDone);
+  EXPECT_TRUE(fx.Parvex()->HasTable("PriceList"));
+}
+
+TEST(Click, ErrorHandlerClosesEverythingSoTheNextClickRuns) {
+  fixtures::ParvexOptions o;
+  o.withPriceList = false;
+  TransferFixture fx(o);
+  auto& f = *fx.form;
+  EXPECT_EQ(Click(fx).text, kCannotSave);
+  EXPECT_EQ(f.cnADO1->State(), 0);
+  EXPECT_EQ(f.cnADO2->State(), 0);
+  EXPECT_EQ(f.rsList->State(), 0);
+  EXPECT_EQ(f.rsFind->State(), 0);
+  EXPECT_EQ(f.rsCheck->State(), 0);
+  f.chkCreateTable.Value = 1;
+  EXPECT_EQ(Click(fx).text, kDone);
+}
+
+TEST(Click, ErrorInsideAGroupTransactionRollsItBack) {
+  TransferFixture fx;
+  auto& f = *fx.form;
+  {
+    auto db = fx.Parvex();
+    db->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, 'B')");
+    db->Exec("INSERT INTO AltG7 VALUES (0, 1, 2), (0, 2, 1)");
+    // Refuses the first new pair, after the group's old rows were deleted.
+    db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON AltG7 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  f.chkLikelAt.Value = 1;
+  auto m = Click(fx);
+  EXPECT_EQ(m.text, kCannotSave);
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("AltG7"), 2) << "the group's deleted rows must come back";
+  EXPECT_EQ(db->Count("AltGX"), 2) << "the work table was filled outside the transaction";
+  db->Exec("DROP TRIGGER refuse");
+  EXPECT_EQ(Click(fx).text, kDone);
+  EXPECT_EQ(db->Count("AltG7"), 2);
+  EXPECT_EQ(db->Count("AltGX"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// The Qt window offscreen: what it shows after load, the way model and widgets
+// follow each other, message boxes, the busy pointer, the click and closing.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/sqlite_file.h"
+#include "fixtures/temp_dir.h"
+#include "frame/frame.h"
+#include "ui/brisvale_window.h"
+
+namespace {
+
+using corrisel::BrisvaleWindow;
+using corrisel::frmBrisvale;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// One application for the whole program, made on first use so that listing
+// the tests needs no display.
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "window_render_test";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives until the process ends
+}
+
+// A message box request as the window showed it.
+struct SeenBox {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+  QMessageBox::StandardButtons buttons;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool buttonEnabledMeanwhile = true;
+  QString qtyMeanwhile;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    window = std::make_unique<BrisvaleWindow>();
+    window->hardExit = [this](int code) { hardExits.push_back(code); };
+    // Every message box is looked at, then closed as soon as it runs modally.
+    window->onMessageBox = [this](QMessageBox& box) {
+      SeenBox seen;
+      seen.icon = box.icon();
+      seen.title = box.windowTitle();
+      seen.text = box.text();
+      seen.buttons = box.standardButtons();
+      seen.modality = box.windowModality();
+      seen.buttonEnabledMeanwhile = child<QPushButton>("cmdUpDate")->isEnabled();
+      seen.qtyMeanwhile = child<QLineEdit>("txtQTY")->text();
+      boxes.push_back(seen);
+      QTimer::singleShot(0, &box, &QMessageBox::accept);
+    };
+  }
+
+  void TearDown() override {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+
+  frmBrisvale& model() { return window->model(); }
+
+  void Load() {
+    model().ProgramFolder = dir.path().string();
+    corrisel::Form_Load(model());
+    window->syncToWidgets();
+  }
+
+  template <class W>
+  W* child(const char* name) {
+    W* w = window->findChild<W*>(name);
+    if (!w) ADD_FAILURE() << "no widget " << name;
+    return w;
+  }
+
+  fixtures::TempDir dir;
+  std::unique_ptr<BrisvaleWindow> window;
+  std::vector<SeenBox> boxes;
+  std::vector<int> hardExits;
+};
+
+TEST(TwipsTest, FifteenTwipsMakeOnePixel) {
+  EXPECT_EQ(corrisel::TwipsToPixels(1), 0);
+  EXPECT_EQ(corrisel::TwipsToPixels(15), 1);
+  EXPECT_EQ(corrisel::TwipsToPixels(1200), 80);
+  EXPECT_EQ(corrisel::TwipsToPixels(5005), 334);  // 333.67 rounds up
+  EXPECT_EQ(corrisel::TwipsToPixels(14895), 993);
+}
+
+TEST_F(WindowTest, LoadedWindowShowsEveryControlWithItsText) {
+  Load();
+  const std::string caption = "Corrisel " + model().strBrandName + "  1/7/2567";
+  EXPECT_EQ(model().Caption, caption);
+  EXPECT_EQ(window->windowTitle(), Q(caption));
+  EXPECT_EQ(child<QLabel>("lblBrandName")->text(), Q(caption));
+  if (model().strBrandName == "SUBARU") EXPECT_EQ(window->windowTitle(), "Corrisel SUBARU  1/7/2567");
+
+  struct Text {
+    const char* name;
+    std::string expected;
+  };
+  const std::vector<Text> labels = {
+      {"Label3", "เบอร์อะไหล่"},     {"Label2", "ลำดับการทำงาน"}, {"Label5", "ที่จัดเก็บข้อมูลPriceList"},
+      {"Label7", "Password"},       {"Label8", "Login"},        {"Label1", "Autherntication"},
+      {"Label4", "Server Name"},
+  };
+  for (const auto& l : labels) EXPECT_EQ(child<QLabel>(l.name)->text(), Q(l.expected)) << l.name;
+
+  EXPECT_EQ(child<QCheckBox>("chkCreateTable")->text(), Q("สร้างฐานข้อมูล PriceList ใหม่"));
+  EXPECT_FALSE(child<QCheckBox>("chkCreateTable")->isChecked());
+  EXPECT_EQ(child<QCheckBox>("chkLikelAt")->text(), Q("จัดระเบียบเบอร์แทน  " + model().strBrandName));
+  EXPECT_EQ(child<QPushButton>("cmdUpDate")->text(), "UpDate");
+  EXPECT_TRUE(child<QPushButton>("cmdUpDate")->isEnabled());
+  EXPECT_EQ(child<QRadioButton>("optSQL")->text(), Q("ข้อมูล SQL"));
+  EXPECT_EQ(child<QRadioButton>("optAccess")->text(), Q("ข้อมูล Access ที่จัดเก็บ Parvex"));
+  EXPECT_EQ(child<QRadioButton>("optAccess")->isChecked(), model().optAccess.Value);
+  EXPECT_EQ(child<QRadioButton>("optSQL")->isChecked(), model().optSQL.Value);
+  EXPECT_NE(child<QRadioButton>("optAccess")->isChecked(), child<QRadioButton>("optSQL")->isChecked());
+
+  const std::vector<std::pair<const char*, const corrisel::TextBox*>> boxesOfModel = {
+      {"txtPartNO", &model().txtPartNO},   {"txtQTY", &model().txtQTY},
+      {"txtPriceList", &model().txtPriceList}, {"txtpwd", &model().txtpwd},
+      {"txtuid", &model().txtuid},         {"txtdbq", &model().txtdbq},
+      {"txtServer", &model().txtServer},   {"txtDataParvex", &model().txtDataParvex},
+  };
+  for (const auto& [name, box] : boxesOfModel)
+    EXPECT_EQ(child<QLineEdit>(name)->text(), Q(box->Text)) << name;
+  EXPECT_EQ(child<QLineEdit>("txtpwd")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(child<QLineEdit>("txtuid")->echoMode(), QLineEdit::Normal);
+
+  // The build without a site code keeps the Access storage of the design.
+  if (model().optAccess.Value) {
+    EXPECT_TRUE(child<QRadioButton>("optAccess")->isChecked());
+    EXPECT_EQ(child<QLineEdit>("txtDataParvex")->text(), "E:\\DataParvex\\Parvex.accdb");
+    EXPECT_EQ(child<QLineEdit>("txtPriceList")->text(),
+              Q("E:\\DataParvex\\PriceList_" + model().strBrandName + ".mdb"));
+  }
+}
+
+TEST_F(WindowTest, GridShowsHeaderRowHiddenFixedColumnAndTwipWidths) {
+  Load();
+  auto* grid = child<QTableWidget>("msgDetail");
+  ASSERT_EQ(grid->columnCount(), 8);
+  EXPECT_EQ(grid->rowCount(), 29);  // 30 rows, the first one is the header
+  EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+
+  const std::vector<std::string> headers = {
+      "",
+      "     ลำดับ",
+      "  สินค้าใหม่",
+      "               รหัสสินค้า",
+      "                                      รายการ",
+      "             รุ่น",
+      "     ราคาเก่า",
+      "    ราคาใหม่",
+  };
+  for (int c = 1; c < 8; ++c) {
+    ASSERT_NE(grid->horizontalHeaderItem(c), nullptr) << c;
+    EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), Q(headers[c])) << c;
+  }
+
+  EXPECT_TRUE(grid->isColumnHidden(0));
+  const std::vector<int> twips = {1, 1200, 1200, 2700, 5005, 1800, 1300, 1300};
+  for (int c = 1; c < 8; ++c) {
+    EXPECT_FALSE(grid->isColumnHidden(c)) << c;
+    EXPECT_EQ(grid->columnWidth(c), corrisel::TwipsToPixels(twips[c])) << c;
+  }
+  EXPECT_EQ(grid->columnWidth(4), 334);
+
+  for (int r = 0; r < grid->rowCount(); ++r)
+    for (int c = 0; c < 8; ++c) {
+      ASSERT_NE(grid->item(r, c), nullptr);
+      EXPECT_TRUE(grid->item(r, c)->text().isEmpty());
+    }
+  const auto leftCentred = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+  for (int c = 1; c <= 5; ++c)
+    EXPECT_EQ(grid->item(0, c)->data(Qt::TextAlignmentRole).toInt(), leftCentred) << c;
+}
+
+TEST(GridAlignmentTest, FollowsFlexGridValues) {
+  using corrisel::GridCellAlignment;
+  EXPECT_EQ(GridCellAlignment(1, "abc"), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_EQ(GridCellAlignment(4, "abc"), Qt::AlignHCenter | Qt::AlignVCenter);
+  EXPECT_EQ(GridCellAlignment(7, "abc"), Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(GridCellAlignment(-1, "1250.50"), Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(GridCellAlignment(-1, "รุ่น"), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TEST_F(WindowTest, RenderedWindowShowsThaiText) {
+  Load();
+  window->show();
+  QCoreApplication::processEvents();
+
+  const QImage image = window->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 900);
+  EXPECT_GT(image.height(), 300);
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height() && colours.size() < 50; y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 5u) << "the window renders as a flat image";
+
+  const std::string png = dir.file("window.png");
+  ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+  QImage back(QString::fromStdString(png));
+  EXPECT_EQ(back.size(), image.size());
+  if (const char* keep = std::getenv("CORRISEL_WINDOW_PNG")) image.save(keep, "PNG");
+
+  // The labels use a font with Thai glyphs, and a Thai caption draws ink.
+  auto* label = child<QLabel>("Label3");
+  EXPECT_TRUE(QFontMetrics(label->font()).inFontUcs4(0x0E25)) << QFontInfo(label->font()).family().toStdString();
+  const QImage withText = label->grab().toImage();
+  label->setText("");
+  const QImage blank = label->grab().toImage();
+  EXPECT_NE(withText, blank);
+  window->syncToWidgets();
+  EXPECT_EQ(label->text(), Q("เบอร์อะไหล่"));
+}
+
+TEST_F(WindowTest, ModelChangesShowAtDoEvents) {
+  Load();
+  frmBrisvale& f = model();
+  f.txtQTY.Text = "กำลังย้าน  Price SUBARU  ชั่วคราว";
+  f.txtPartNO.Text = "12345-AB";
+  f.cmdUpDate.Enabled = false;
+  f.optAccess.Value = false;
+  f.optSQL.Value = true;
+  f.chkCreateTable.Value = 1;
+  f.Caption = "Other caption";
+  f.msgDetail.SetRows(31);
+  f.msgDetail.TextMatrix(30, 3) = "ABC-1";
+  f.msgDetail.TextMatrix(1, 6) = "1250";
+  corrisel::DoEvents(f);
+
+  EXPECT_EQ(child<QLineEdit>("txtQTY")->text(), Q(f.txtQTY.Text));
+  EXPECT_EQ(child<QLineEdit>("txtPartNO")->text(), "12345-AB");
+  EXPECT_FALSE(child<QPushButton>("cmdUpDate")->isEnabled());
+  EXPECT_TRUE(child<QRadioButton>("optSQL")->isChecked());
+  EXPECT_FALSE(child<QRadioButton>("optAccess")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>("chkCreateTable")->isChecked());
+  EXPECT_EQ(window->windowTitle(), "Other caption");
+  auto* grid = child<QTableWidget>("msgDetail");
+  ASSERT_EQ(grid->rowCount(), 30);
+  EXPECT_EQ(grid->item(29, 3)->text(), "ABC-1");
+  EXPECT_EQ(grid->item(0, 6)->text(), "1250");
+  // Showing the model never writes back into it.
+  EXPECT_FALSE(f.optAccess.Value);
+  EXPECT_TRUE(f.optSQL.Value);
+
+  // Neither option selected is shown as such, though the group is exclusive.
+  f.optSQL.Value = false;
+  corrisel::DoEvents(f);
+  EXPECT_FALSE(child<QRadioButton>("optSQL")->isChecked());
+  EXPECT_FALSE(child<QRadioButton>("optAccess")->isChecked());
+  f.optAccess.Value = true;
+  corrisel::DoEvents(f);
+  EXPECT_TRUE(child<QRadioButton>("optAccess")->isChecked());
+  EXPECT_FALSE(child<QRadioButton>("optSQL")->isChecked());
+}
+
+TEST_F(WindowTest, UserEditsReachTheModel) {
+  Load();
+  frmBrisvale& f = model();
+  child<QLineEdit>("txtPriceList")->setText("/data/ราคา.db");
+  child<QLineEdit>("txtpwd")->setText("secret");
+  EXPECT_EQ(f.txtPriceList.Text, "/data/ราคา.db");
+  EXPECT_EQ(f.txtpwd.Text, "secret");
+
+  child<QCheckBox>("chkLikelAt")->click();
+  EXPECT_EQ(f.chkLikelAt.Value, 1);
+  child<QRadioButton>("optSQL")->click();
+  EXPECT_TRUE(f.optSQL.Value);
+  EXPECT_FALSE(f.optAccess.Value);
+  child<QRadioButton>("optAccess")->click();
+  EXPECT_TRUE(f.optAccess.Value);
+  EXPECT_FALSE(f.optSQL.Value);
+
+  // A later DoEvents keeps what the user did.
+  corrisel::DoEvents(f);
+  EXPECT_EQ(child<QLineEdit>("txtPriceList")->text(), "/data/ราคา.db");
+  EXPECT_TRUE(child<QCheckBox>("chkLikelAt")->isChecked());
+  EXPECT_TRUE(child<QRadioButton>("optAccess")->isChecked());
+}
+
+TEST_F(WindowTest, MessageBoxHasIconOfItsStyleOkAndProgramName) {
+  Load();
+  struct Case {
+    int style;
+    QMessageBox::Icon icon;
+  };
+  const std::vector<Case> cases = {
+      {0, QMessageBox::NoIcon}, {32, QMessageBox::Question}, {48, QMessageBox::Warning}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    model().txtQTY.Text = "step " + std::to_string(c.style);
+    corrisel::MsgBox(model(), "ข้อความ " + std::to_string(c.style), c.style);
+    ASSERT_EQ(boxes.size(), 1u) << c.style;
+    EXPECT_EQ(boxes[0].icon, c.icon) << c.style;
+    EXPECT_EQ(boxes[0].title, "Corrisel");
+    EXPECT_EQ(boxes[0].text, Q("ข้อความ " + std::to_string(c.style)));
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes[0].modality, Qt::ApplicationModal);
+    // The window shows the model as it stood when the message was asked for.
+    EXPECT_EQ(boxes[0].qtyMeanwhile, Q(model().txtQTY.Text));
+  }
+}
+
+TEST_F(WindowTest, MousePointerThirteenIsBusyOneRestores) {
+  Load();
+  corrisel::SetMousePointer(model(), 13);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  corrisel::SetMousePointer(model(), 13);  // twice busy, still one pointer to restore
+  corrisel::SetMousePointer(model(), 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  corrisel::SetMousePointer(model(), 13);
+  corrisel::SetMousePointer(model(), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowTest, ClickWithEmptyPriceListPathWarnsAndEndsIdle) {
+  Load();
+  child<QLineEdit>("txtPriceList")->setText("   ");
+  child<QPushButton>("cmdUpDate")->click();
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            Q("ยังมิได้กำหนดที่อยู่ข้อมูล  PriceList_" + model().strBrandName + ".mdb"));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  EXPECT_FALSE(boxes[0].buttonEnabledMeanwhile);  // disabled while the click runs
+  EXPECT_TRUE(child<QPushButton>("cmdUpDate")->isEnabled());
+  EXPECT_EQ(model().MousePointer, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A Parvex database with a transaction open on cnADO2, as in the middle of an
+// insertion.
+class ClosingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Load();
+    path = dir.file("Parvex.accdb");
+    {
+      fixtures::SqliteFile db(path);
+      db.Exec("CREATE TABLE Pta7 (PartID INTEGER, PartNO TEXT)");
+    }
+    ado::Connection& cn = *model().cnADO2;
+    cn.SetConnectionString("driver={Microsoft Access Driver (*.mdb, *.accdb)};dbq=" + path);
+    cn.Open();
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A-1')");
+  }
+
+  long StoredRows() {
+    fixtures::SqliteFile db(path, false);
+    return db.Count("Pta7");
+  }
+
+  std::string path;
+};
+
+TEST_F(ClosingTest, ClosingIdleWindowRollsBackAndClosesWithoutHardExit) {
+  window->show();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(hardExits.empty());
+  EXPECT_EQ(model().cnADO2->State(), 0);
+  EXPECT_EQ(StoredRows(), 0);
+}
+
+TEST_F(ClosingTest, ClosingDuringTransferEndsAtOnce) {
+  window->show();
+  QTimer::singleShot(0, window.get(), &QWidget::close);
+  corrisel::DoEvents(model());  // the transfer lets the window process its events
+  EXPECT_EQ(hardExits, std::vector<int>{0});
+  EXPECT_EQ(model().cnADO2->State(), 0);
+  EXPECT_EQ(StoredRows(), 0);
+}
+
+}  // namespace
