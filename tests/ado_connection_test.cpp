@@ -1,0 +1,291 @@
+// Connections: engine choice, open and close, single statements,
+// transactions and the hooks the window hands to every connection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ado/ado.h"
+#include "fixtures/odbc_driver.h"
+#include "fixtures/sqlite_file.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AccessString(const std::string& path, const std::string& pwd = "GOR514") {
+  return "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=" + pwd;
+}
+
+template <class F>
+std::optional<std::string> ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const ado::Error& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
+class AdoConnection : public ::testing::Test {
+ protected:
+  AdoConnection() {
+    fixtures::OdbcDriver::Get();  // a driver list without Access drivers, whatever the host has
+    fixtures::SqliteFile db(path);
+    db.Exec("CREATE TABLE T (ID INTEGER, Name TEXT)");
+  }
+  long Count(const std::string& where = "") { return fixtures::SqliteFile(path, false).Count("T", where); }
+
+  fixtures::TempDir dir;
+  std::string path = dir.file("Parvex.accdb");
+};
+
+TEST_F(AdoConnection, AccessDriverStringsOpenTheSqliteFile) {
+  const std::string strings[] = {
+      "driver={Microsoft Access Driver (*.mdb, *.accdb)};dbq=" + path + ";UID=admin;PWD=KBT384615",
+      "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=ZEL907352",
+      "DRIVER={microsoft access driver (*.MDB)}; DBQ=" + path,
+  };
+  for (const auto& s : strings) {
+    SCOPED_TRACE(s);
+    ado::Connection cn;
+    cn.SetConnectionString(s);
+    EXPECT_EQ(cn.ConnectionString(), s);
+    EXPECT_EQ(cn.State(), 0);
+    cn.Open();
+    EXPECT_EQ(cn.State(), 1);
+    EXPECT_TRUE(cn.SupportsRowids());  // the embedded engine
+    cn.Execute("Insert Into T Values( 1, 'x' )");
+    cn.Close();
+    EXPECT_EQ(cn.State(), 0);
+  }
+  EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(AdoConnection, MissingOrForeignFilesFailAndCreateNothing) {
+  std::string missing = dir.file("none.mdb");
+  std::string jet = dir.file("real.mdb");
+  std::string empty = dir.file("empty.mdb");
+  std::string folder = dir.file("folder.mdb");
+  {
+    std::ofstream(jet, std::ios::binary) << std::string("\0\1\0\0Standard Jet DB\0", 19) << std::string(2000, '\0');
+    std::ofstream(empty, std::ios::binary).flush();
+    fs::create_directory(folder);
+  }
+  auto jetSize = fs::file_size(jet);
+  for (const auto& file : {missing, jet, empty, folder}) {
+    SCOPED_TRACE(file);
+    ado::Connection cn;
+    cn.SetConnectionString(AccessString(file));
+    EXPECT_THROW(cn.Open(), ado::Error);
+    EXPECT_EQ(cn.State(), 0);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(missing + "-wal"));
+  EXPECT_EQ(fs::file_size(jet), jetSize);
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  EXPECT_FALSE(fs::exists(jet + "-wal"));
+}
+
+TEST_F(AdoConnection, DriverNotInstalledIsAnErrorNamingIt) {
+  ado::Connection cn;
+  cn.SetConnectionString("driver={Paradox Driver};dbq=" + path);
+  auto err = ErrorOf([&] { cn.Open(); });
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->find("Paradox Driver"), std::string::npos) << *err;
+  EXPECT_EQ(cn.State(), 0);
+
+  cn.SetConnectionString("dbq=" + path);
+  EXPECT_THROW(cn.Open(), ado::Error);
+}
+
+TEST_F(AdoConnection, StateRules) {
+  ado::Connection cn;
+  EXPECT_THROW(cn.Close(), ado::Error);  // closed already
+  EXPECT_THROW(cn.Execute("Delete From T"), ado::Error);
+  EXPECT_THROW(cn.BeginTrans(), ado::Error);
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  EXPECT_THROW(cn.Open(), ado::Error);
+  EXPECT_THROW(cn.SetConnectionString(AccessString(dir.file("other.mdb"))), ado::Error);
+  EXPECT_EQ(cn.ConnectionString(), AccessString(path));
+  EXPECT_EQ(cn.State(), 1);
+  cn.Close();
+  EXPECT_THROW(cn.Close(), ado::Error);
+  cn.SetConnectionString(AccessString(path, "ZEL907352"));  // allowed again once closed
+  cn.Open();  // and the same object opens again
+  EXPECT_EQ(cn.State(), 1);
+}
+
+TEST_F(AdoConnection, ExecuteRunsExactlyOneStatement) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  for (const char* sql : {"Insert Into T Values( 1, 'a' )", "Insert Into T Values( 2, 'b' );",
+                          "Insert Into T Values( 3, 'c;d' ) ; \n ", "  Insert Into T Values( 4, 'e' )  "})
+    EXPECT_NO_THROW(cn.Execute(sql)) << sql;
+  EXPECT_EQ(Count(), 4);
+  for (const char* sql : {"Insert Into T Values( 5, 'x' ); Insert Into T Values( 6, 'y' )",
+                          "Insert Into T Values( 7, 'x' );;", "Delete From T; Select 1", "", " ; "}) {
+    auto err = ErrorOf([&] { cn.Execute(sql); });
+    EXPECT_TRUE(err) << sql;
+  }
+  EXPECT_EQ(Count(), 4);  // nothing of a refused text ran
+}
+
+TEST_F(AdoConnection, EngineErrorsCarryTheEngineMessage) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  auto err = ErrorOf([&] { cn.Execute("Update NoSuchTable Set A = 1"); });
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->find("no such table: NoSuchTable"), std::string::npos) << *err;
+  EXPECT_EQ(cn.State(), 1);
+}
+
+TEST_F(AdoConnection, AccessColumnTypesAndCurrencyWork) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  cn.Execute("Create Table PriceList (BrandID Long, PartNO Text(40), Price Currency, Sale money)");
+  cn.Execute("Insert Into PriceList Values( 7, 'A-1', 12.5, 300 )");
+  ado::Recordset rs;
+  rs.Open("Select BrandID, PartNO, Price, Sale From PriceList", cn);
+  EXPECT_EQ(rs.Fields("BrandID").value(), ado::Value(7));
+  EXPECT_EQ(rs.Fields("Price").value(), ado::Value(ado::Currency::FromRaw(125000)));
+  EXPECT_EQ(rs.Fields("Sale").value(), ado::Value(ado::Currency::FromRaw(3000000)));
+  rs.Close();
+}
+
+TEST_F(AdoConnection, EmbeddedEngineSettings) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.CommandTimeout = 20;
+  cn.Open();
+  ado::Recordset rs;
+  rs.Open("PRAGMA journal_mode", cn);
+  EXPECT_EQ(rs.Fields(0).ToText(), "wal");
+  rs.Close();
+  rs.Open("PRAGMA synchronous", cn);
+  EXPECT_EQ(rs.Fields(0).ToLong(), 1);  // NORMAL
+  rs.Close();
+  rs.Open("PRAGMA busy_timeout", cn);
+  EXPECT_EQ(rs.Fields(0).ToLong(), 20000);
+  rs.Close();
+}
+
+TEST_F(AdoConnection, TransactionsCommitAndRollBack) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  EXPECT_THROW(cn.CommitTrans(), ado::Error);
+  EXPECT_THROW(cn.RollbackTrans(), ado::Error);
+
+  cn.BeginTrans();
+  EXPECT_THROW(cn.BeginTrans(), ado::Error);
+  cn.Execute("Insert Into T Values( 1, 'kept' )");
+  cn.CommitTrans();
+  EXPECT_FALSE(cn.InTransaction());
+  EXPECT_EQ(Count(), 1);
+
+  cn.BeginTrans();
+  cn.Execute("Insert Into T Values( 2, 'dropped' )");
+  cn.Execute("Update T Set Name = 'changed' Where ID = 1");
+  cn.RollbackTrans();
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Count("Name = 'kept'"), 1);
+  EXPECT_THROW(cn.RollbackTrans(), ado::Error);
+
+  // Outside a transaction every statement stands on its own.
+  cn.Execute("Insert Into T Values( 3, 'auto' )");
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(AdoConnection, CloseOrDestructionRollsBackAnOpenTransaction) {
+  {
+    ado::Connection cn;
+    cn.SetConnectionString(AccessString(path));
+    cn.Open();
+    cn.BeginTrans();
+    cn.Execute("Insert Into T Values( 1, 'x' )");
+    cn.Close();
+    EXPECT_FALSE(cn.InTransaction());
+    cn.Open();
+    cn.BeginTrans();  // a fresh start, not "already in a transaction"
+    cn.Execute("Insert Into T Values( 2, 'y' )");
+  }
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(AdoConnection, HooksSeeEveryStatementInOrder) {
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  std::vector<std::pair<std::string, std::string>> seen;
+  hooks->onStatement = [&](const std::string& cs, const std::string& sql) { seen.emplace_back(cs, sql); };
+  ado::Connection cn(hooks);
+  std::string cs = AccessString(path);
+  cn.SetConnectionString(cs);
+  cn.Open();
+  cn.Execute("Insert Into T Values( 1, 'a' )");
+  ado::Recordset rs;
+  rs.Open("Select ID, Name From T Where ID = 1", cn);
+  rs.Fields("Name") = "b";
+  rs.Update();
+  rs.AddNew();
+  rs.Fields("ID") = 2;
+  rs.Update();
+  rs.Close();
+  EXPECT_THROW(cn.Execute("Delete From Nowhere"), ado::Error);
+  cn.BeginTrans();
+  cn.RollbackTrans();
+
+  std::vector<std::string> sqls;
+  for (const auto& [c, sql] : seen) {
+    EXPECT_EQ(c, cs);
+    sqls.push_back(sql);
+  }
+  ASSERT_EQ(sqls.size(), 5u);
+  EXPECT_EQ(sqls[0], "Insert Into T Values( 1, 'a' )");
+  EXPECT_EQ(sqls[1], "Select ID, Name From T Where ID = 1");
+  EXPECT_EQ(sqls[2].rfind("UPDATE T SET Name = 'b' WHERE ", 0), 0u) << sqls[2];
+  EXPECT_EQ(sqls[3], "INSERT INTO T (ID) VALUES (2)");
+  EXPECT_EQ(sqls[4], "Delete From Nowhere");  // reported before it ran
+}
+
+TEST_F(AdoConnection, OnOpenCanMakeAnOpenFail) {
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  int opens = 0;
+  std::vector<std::string> strings;
+  hooks->onOpen = [&](const std::string& cs) {
+    strings.push_back(cs);
+    if (opens++ == 0) throw ado::Error("first open refused");
+  };
+  ado::Connection cn(hooks);
+  cn.SetConnectionString(AccessString(path, "KBT384615"));
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "first open refused");
+  EXPECT_EQ(cn.State(), 0);
+  cn.SetConnectionString(AccessString(path, "ZEL907352"));
+  cn.Open();
+  EXPECT_EQ(cn.State(), 1);
+  EXPECT_EQ(strings, (std::vector<std::string>{AccessString(path, "KBT384615"), AccessString(path, "ZEL907352")}));
+}
+
+TEST_F(AdoConnection, AutoNewGivesAFreshClosedConnectionAfterRelease) {
+  ado::AutoNew<ado::Connection> cn;
+  cn->SetConnectionString(AccessString(path));
+  cn->Open();
+  ado::Connection* first = cn.peek();
+  cn->Close();
+  cn.reset();
+  EXPECT_EQ(cn.peek(), nullptr);
+  EXPECT_EQ(cn->State(), 0);
+  EXPECT_EQ(cn->ConnectionString(), "");
+  EXPECT_NE(cn.peek(), nullptr);
+  (void)first;
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// A transfer against a Parvex database reached through the SQL Server
+// connection string, with a real driver manager and driver behind it.
+#include <gtest/gtest.h>
+
+#include "fixtures/odbc_driver.h"
+#include "fixtures/transfer_fixture.h"
+#include "frame/frame.h"
+
+namespace {
+
+class SqlServerMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fixtures::OdbcDriver::Get().available()) GTEST_SKIP() << "SQLite ODBC driver not installed";
+    fx = std::make_unique<fixtures::TransferFixture>();
+    auto& f = *fx->form;
+    f.optAccess.Value = false;
+    f.optSQL.Value = true;
+    f.txtServer.Text = "localhost";
+    f.txtuid.Text = "sa";
+    f.txtpwd.Text = "Tev6093";
+    f.txtdbq.Text = fx->parvexPath;  // the driver takes the file from database=
+  }
+  std::unique_ptr<fixtures::TransferFixture> fx;
+};
+
+TEST_F(SqlServerMode, ClickRunsToTheEndWithTheStagingTableMadeAnew) {
+  auto& f = *fx->form;
+  f.chkCreateTable.Value = 1;
+  std::vector<std::string> opened;
+  f.connectionHooks->onOpen = [&](const std::string& cs) { opened.push_back(cs); };
+  corrisel::cmdUpDate_Click(f);
+  ASSERT_EQ(fx->host.messages.size(), 1u);
+  EXPECT_EQ(fx->host.messages[0].text, "เสร็จแล้วจ้า");
+  EXPECT_EQ(f.txtDataParvex.Text, "");
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened[0].rfind("driver={Microsoft Access Driver (*.mdb)};dbq=", 0), 0u);
+  EXPECT_EQ(opened[1], "driver={SQL Server};server=localhost;uid=sa;pwd=Tev6093;database=" + fx->parvexPath + ";");
+  EXPECT_EQ(fx->Parvex()->Columns("PriceList").size(), 33u);
+}
+
+TEST_F(SqlServerMode, CountersThroughStatements) {
+  auto& f = *fx->form;
+  fixtures::SetCounter(*fx->Parvex(), "Pta7", 41);
+  corrisel::OpenParvexConnection(f);
+  EXPECT_EQ(corrisel::GetNextID(f, "Pta7"), 42);
+  EXPECT_EQ(corrisel::GetNextID(f, "ModelID"), 1);
+  f.cnADO2->Close();
+  EXPECT_EQ(fx->Parvex()->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), 42);
+}
+
+}  // namespace

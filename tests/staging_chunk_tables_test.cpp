@@ -1,0 +1,205 @@
+// The first pass: the numbered tables in order, each row and its usable
+// alternates handed to the update, the staging rows cleared per table, and
+// the progress it shows.
+#include <gtest/gtest.h>
+
+#include "fixtures/transfer_fixture.h"
+#include "fixtures/transfer_parts.h"
+#include "staging/staging.h"
+
+using namespace fixtures;
+using corrisel::TransferChunkTables;
+
+namespace {
+
+PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
+  PriceRow r;
+  r.Kind = kind;
+  r.PartNO = partNo;
+  r.EName = "NAME";
+  r.TName = "ชื่อ";
+  r.Model[0] = "M1";
+  r.Price = price;
+  r.Sale = sale;
+  return r;
+}
+
+// Statements run on the Parvex database, in order.
+struct ParvexLog {
+  explicit ParvexLog(TransferFixture& t) : path(t.parvexPath) {
+    t.form->connectionHooks->onStatement = [this](const std::string& cs, const std::string& sql) {
+      if (cs.find(path) != std::string::npos) statements.push_back(sql);
+    };
+  }
+  std::vector<std::string> StartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& s : statements)
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+  std::string path;
+  std::vector<std::string> statements;
+};
+
+std::string Queued(const std::string& values) { return "Insert Into PriceList Values( 7, " + values; }
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(TransferChunkTables, SendsTheRowWithPackedAlternatesThenEachUsableAlternate) {
+  TransferFixture t;
+  PriceRow a = Row("G", "P1", 10, 0);
+  a.AKind[1] = "K", a.AltNO[1] = "A";
+  a.AltNO[3] = "B";
+  a.AKind[4] = "L", a.AltNO[4] = "C";
+  PriceRow b = Row("G", "P2", 10, 0);
+  b.AKind[0] = "G", b.AltNO[0] = "X";   // its own kind: not sent
+  b.AKind[1] = "H", b.AltNO[1] = "Y";
+  b.AltNO[2] = "Z";
+  b.AltNO[3] = "P2";                    // its own number: not sent
+  b.AKind[4] = "Q";                     // a kind without a number
+  BuildPriceList(t.priceListPath, {{1, {a, b}}});
+  t.OpenConnections();
+  ParvexLog log(t);
+
+  TransferChunkTables(*t.form);
+
+  const auto queued = log.StartingWith("Insert Into PriceList Values(");
+  ASSERT_EQ(queued.size(), 7u);
+  const std::string tenEmpty = "'', '', '', '', '', '', '', '', '', '', ";
+  EXPECT_TRUE(StartsWith(queued[0], Queued("'P1', 'G', 'A', 'K', 'B', '', 'C', 'L', '', '', '', '', 'NAME'")))
+      << queued[0];
+  EXPECT_TRUE(StartsWith(queued[1], Queued("'A', 'K', " + tenEmpty + "'NAME'"))) << queued[1];
+  EXPECT_TRUE(StartsWith(queued[2], Queued("'B', '', " + tenEmpty + "'NAME'"))) << queued[2];
+  EXPECT_TRUE(StartsWith(queued[3], Queued("'C', 'L', " + tenEmpty + "'NAME'"))) << queued[3];
+  // The pairs travel packed in the row entry, the kind without a number last.
+  EXPECT_TRUE(
+      StartsWith(queued[4], Queued("'P2', 'G', 'X', 'G', 'Y', 'H', 'Z', '', 'P2', '', '', 'Q', 'NAME'")))
+      << queued[4];
+  EXPECT_TRUE(StartsWith(queued[5], Queued("'Y', 'H', " + tenEmpty))) << queued[5];
+  EXPECT_TRUE(StartsWith(queued[6], Queued("'Z', '', " + tenEmpty))) << queued[6];
+}
+
+TEST(TransferChunkTables, AZeroSalePriceTakesThePriceInEveryEntry) {
+  TransferFixture t;
+  PriceRow r = Row("G", "S1", 150.25, 0);
+  r.AltNO[0] = "S1ALT";
+  BuildPriceList(t.priceListPath, {{1, {r}}});
+  AddParts(*t.Parvex(), t.options, {{1, "G", "S1", 100, 100}});
+  t.OpenConnections();
+  ParvexLog log(t);
+
+  TransferChunkTables(*t.form);
+
+  const auto part = t.Parvex()->Rows("SELECT Price, Sale FROM Pta7 WHERE PartID = 1");
+  EXPECT_EQ(part[0][0].ToCurrency(), ado::Currency::FromDouble(150.25));
+  EXPECT_EQ(part[0][1].ToCurrency(), ado::Currency::FromDouble(150.25));
+  const auto queued = log.StartingWith("Insert Into PriceList Values( 7, 'S1ALT'");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_NE(queued[0].find(", 150.25, '', 150.25, '' )"), std::string::npos) << queued[0];
+}
+
+TEST(TransferChunkTables, WorksTheTablesInAscendingOrderWithTheirProgress) {
+  TransferFixture t;
+  PriceRow first = Row("G", "11", 10, 0);
+  first.TName = "";  // shown by its English name
+  BuildPriceList(t.priceListPath, {{1, {Row("", "12", 10, 0), first}}, {2, {Row("G", "21", 10, 0)}}});
+  {
+    auto db = t.PriceList();
+    db->Exec("DELETE FROM PriceList_Count");
+    db->Exec("INSERT INTO PriceList_Count (Count) VALUES (2)");
+    db->Exec("INSERT INTO PriceList_Count (Count) VALUES (1)");
+  }
+  t.OpenConnections();
+  t.host.progress.clear();
+
+  TransferChunkTables(*t.form);
+
+  std::vector<Progress> rows;
+  for (const auto& p : t.host.progress)
+    if (StartsWith(p.qty, "กำลังเปลี่ยนราคา")) rows.push_back(p);
+  ASSERT_FALSE(t.host.progress.empty());
+  EXPECT_EQ(t.host.progress[0].qty, "กำลังย้ายข้อมูล  SUBARU");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].qty, "กำลังเปลี่ยนราคา  SUBARU_1  (1)  50 %");
+  EXPECT_EQ(rows[0].partNo, "G-11 - NAME   M1");
+  EXPECT_EQ(rows[1].qty, "กำลังเปลี่ยนราคา  SUBARU_1  (0)  100 %");
+  EXPECT_EQ(rows[1].partNo, "12 - ชื่อ   M1");
+  EXPECT_EQ(rows[2].qty, "กำลังเปลี่ยนราคา  SUBARU_2  (0)  100 %");
+  EXPECT_EQ(t.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU  100 %");
+  EXPECT_EQ(t.form->arrTableNumbers, (std::vector<std::int16_t>{1, 2}));
+  EXPECT_EQ(t.form->lngTableNumberCount, 2);
+}
+
+TEST(TransferChunkTables, ClearsTheBrandsStagingRowsBeforeEachTableAndInsertsAfterIt) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {{1, {}}, {2, {}}});
+  {
+    auto db = t.Parvex();
+    db->Exec("INSERT INTO PriceList (BrandID, PartNO, Kind, Price, Sale) VALUES (7, 'STALE', 'G', 1, 1)");
+    db->Exec("INSERT INTO PriceList (BrandID, PartNO, Kind, Price, Sale) VALUES (8, 'OTHER', 'G', 1, 1)");
+  }
+  t.OpenConnections();
+  ParvexLog log(t);
+
+  TransferChunkTables(*t.form);
+
+  EXPECT_EQ(log.StartingWith("Delete From PriceList Where BrandID = 7").size(), 2u);
+  EXPECT_EQ(log.StartingWith("Delete From AltG7 Where PartID = 0").size(), 2u);
+  // Each table's delete comes before the insertion of that table.
+  EXPECT_EQ(log.statements.front(), "Delete From PriceList Where BrandID = 7");
+  EXPECT_EQ(t.Parvex()->Count("PriceList", "BrandID = 8"), 1);
+  EXPECT_EQ(t.Parvex()->Count("Pta7", "PartNO = 'STALE'"), 0);
+  EXPECT_EQ(t.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU  100 %");
+}
+
+TEST(TransferChunkTables, AnEmptyTableListTouchesNothing) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {});
+  t.OpenConnections();
+  ParvexLog log(t);
+  t.host.progress.clear();
+
+  TransferChunkTables(*t.form);
+
+  EXPECT_TRUE(log.statements.empty());
+  EXPECT_EQ(t.form->txtQTY.Text, "กำลังย้ายข้อมูล  SUBARU");
+  EXPECT_EQ(t.host.progress.size(), 1u);
+}
+
+TEST(TransferChunkTables, BenzTakesThePartNumberFromPartNew) {
+  ParvexOptions o;
+  o.brandName = "BENZ";
+  TransferFixture t(o);
+  PriceRow r = Row("", "IGNORED", 10, 0);
+  r.PartNew = "BZ-1";
+  BuildPriceList(t.priceListPath, {{1, {r}}});
+  t.PriceList()->Exec("UPDATE PriceList_1 SET PartNO = NULL");
+  t.OpenConnections();
+  ParvexLog log(t);
+
+  TransferChunkTables(*t.form);
+
+  const auto queued = log.StartingWith("Insert Into PriceList Values(");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_TRUE(StartsWith(queued[0], Queued("'BZ-1', ''"))) << queued[0];
+}
+
+TEST(TransferChunkTables, OtherBrandsNeverReadPartNew) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {{1, {Row("G", "N1", 10, 0)}}});
+  t.PriceList()->Exec("UPDATE PriceList_1 SET PartNew = NULL");
+  t.OpenConnections();
+
+  EXPECT_NO_THROW(TransferChunkTables(*t.form));
+}
+
+TEST(TransferChunkTables, ANullInARowEndsThePassWithAnError) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {{1, {Row("G", "N1", 10, 0)}}});
+  t.PriceList()->Exec("UPDATE PriceList_1 SET TName = NULL");
+  t.OpenConnections();
+
+  EXPECT_THROW(TransferChunkTables(*t.form), ado::Error);
+}
+
+}  // namespace
