@@ -120,6 +120,8 @@ std::vector<LabelCase> LabelCases() {
   };
 }
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
+
 std::vector<std::string> Tokens(const char* layout) {
   std::istringstream in(layout);
   std::vector<std::string> t;
@@ -377,6 +379,55 @@ TEST_P(InsertEarlierLabelTest, WritesPartsPricesGroupsAndConsumesTheStagedRows) 
       << *mainStatement;
   const std::string end = c.label == "V.46 (Bar)" ? ", " + std::to_string(dateNumber) + " )" : ", 0 )";
   EXPECT_EQ(mainStatement->substr(mainStatement->size() - end.size()), end);
+}
+
+// A whole transfer on each label's database: one price-list row updates an
+// existing part, one becomes a new part with its alternate.
+TEST_P(InsertEarlierLabelTest, WholeTransferUpdatesAndInserts) {
+  ParvexOptions o;
+  o.label = GetParam().label;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    AddPart(*db, 5, "A", "OLD1");
+    fixtures::SetCounter(*db, "Pta7", Value(5));
+    fixtures::PriceRow known;
+    known.Kind = "A";
+    known.PartNO = "OLD1";
+    known.EName = "RENAMED";
+    known.TName = "ชื่อใหม่";
+    known.Price = 55;
+    known.Sale = 50;
+    fixtures::PriceRow fresh;
+    fresh.Kind = "A";
+    fresh.PartNO = "NEW1";
+    fresh.AKind[0] = "A";
+    fresh.AltNO[0] = "NEW1-ALT";
+    fresh.EName = "FRESH";
+    fresh.TName = "ใหม่";
+    fresh.Model[0] = "XV";
+    fresh.Price = 100;
+    fresh.Sale = 90;
+    fixtures::BuildPriceList(fx.priceListPath, {{1, {known, fresh}}});
+  }
+  corrisel::cmdUpDate_Click(*fx.form);
+  ASSERT_FALSE(fx.host.messages.empty());
+  EXPECT_EQ(fx.host.messages.back().text, "เสร็จแล้วจ้า");
+
+  auto db = fx.Parvex();
+  const auto old = db->Rows("SELECT EName, TName, Price, Sale FROM Pta7 WHERE PartID = 5");
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0][0].ToText(), "RENAMED");
+  EXPECT_EQ(old[0][1].ToText(), "ชื่อใหม่");
+  EXPECT_DOUBLE_EQ(old[0][2].ToDouble(), 55);
+  EXPECT_DOUBLE_EQ(old[0][3].ToDouble(), 50);
+  EXPECT_EQ(db->Count("Pta7", "PartNO = 'NEW1' AND Price = 100 AND Sale = 90 AND Model = 'XV'"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartNO = 'NEW1-ALT'"), 1);
+  EXPECT_EQ(db->Count("Pta7"), 3);
+  // The new part (6) and its alternate (7) pair both ways; the updated part
+  // gets no group row.
+  EXPECT_EQ(GroupRows(*db), (std::vector<Triple>{{0, 6, 7}, {0, 7, 6}}));
+  EXPECT_EQ(db->Count("PriceList", "BrandID = 7"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, InsertEarlierLabelTest, ::testing::ValuesIn(LabelCases()),
@@ -712,6 +763,49 @@ INSTANTIATE_TEST_SUITE_P(Failures, ThirdRowFailsTest,
                            return info.param == Failure::CounterGivesNoId ? std::string("CounterGivesNoId")
                                                                           : std::string("PartRowRefused");
                          });
+
+// The same failure through the click: the transfer queues five price-list
+// rows that match no part, the insertion after the table fails in its third
+// row, and the click's error handler ends the transfer.
+TEST(InsertEarlier, FailingRowEndsTheTransferInTheClicksErrorHandler) {
+  TransferFixture fx;
+  {
+    std::vector<fixtures::PriceRow> rows;
+    for (int i = 1; i <= 5; ++i) {
+      fixtures::PriceRow r;
+      r.Kind = "A";
+      r.PartNO = "R" + std::to_string(i);
+      r.EName = "ROW";
+      r.TName = "แถว";
+      r.Price = 10 * i;
+      r.Sale = 10 * i;
+      rows.push_back(r);
+    }
+    fixtures::BuildPriceList(fx.priceListPath, {{1, rows}});
+    fixtures::SetCounter(*fx.Parvex(), "Pta7", Value(41));
+  }
+  // At the third row's events the second row's line is still shown.
+  const std::string secondRowLine = corrisel::InsertionProgressLine("SUBARU", 1, 5, 2);
+  bool broken = false;
+  fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
+    if (!broken && f.txtQTY.Text == secondRowLine) {
+      broken = true;
+      fx.Parvex()->Exec("UPDATE LastID SET LastID = NULL WHERE NameID = 'Pta7'");
+    }
+  };
+  corrisel::cmdUpDate_Click(*fx.form);
+
+  EXPECT_TRUE(broken);
+  ASSERT_FALSE(fx.host.messages.empty());
+  EXPECT_EQ(fx.host.messages.back().text, "ไม่สามรถบันทึกได้");
+  EXPECT_TRUE(fx.form->cmdUpDate.Enabled);
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartNO IN ('R1', 'R2')"), 2);
+  EXPECT_EQ(db->Count("Pta7", "PartNO IN ('R3', 'R4', 'R5')"), 0);
+  const auto staged = db->Rows("SELECT PartNO FROM PriceList WHERE BrandID = 7 ORDER BY PartNO");
+  ASSERT_EQ(staged.size(), 3u);
+  EXPECT_EQ(staged[0][0].ToText(), "R3");
+}
 
 TEST(InsertEarlier, QuotesInTextsAreWrittenAsTheyAre) {
   TransferFixture fx;

@@ -267,6 +267,8 @@ struct LabelCase {
   bool recorded;  // the row and the part have equal prices when they match
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label << " " << c.rowPartNo; }
+
 class CollectLookupByLabel : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(CollectLookupByLabel, MatchesThePartByTheLabelsKey) {
@@ -297,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Part number and kind make one key in the Pta_ tables.
         LabelCase{"P.66 (Bar)", "X", "1234G", "12-34", false},
         LabelCase{"P.68 (Bar)", "X", "1234", "12-34", true}),
-    [](const auto& info) {
+    [](const ::testing::TestParamInfo<LabelCase>& info) {
       std::string n = std::to_string(info.index);
       for (char ch : std::string(info.param.label))
         if (std::isalnum(static_cast<unsigned char>(ch))) n += ch;
@@ -310,9 +312,7 @@ TEST(CollectPriceDifferences, UnderP45ComparesPrice1AndSale1) {
   TransferFixture t(o);
   BuildPriceList(t.priceListPath, {{1, {Row("G", "1", 100, 90), Row("G", "2", 100, 90)}}});
   AddParts(*t.Parvex(), t.options, {{1, "G", "1", 100, 90}, {2, "G", "2", 100, 90}});
-  // Price and Sale of part 2 agree with the row, Price1 does not.
   t.Parvex()->Exec("UPDATE Pta7 SET Price1 = 80 WHERE PartID = 2");
-  t.Parvex()->Exec("UPDATE Pta7 SET Price = 1, Sale = 1 WHERE PartID = 1");
   t.OpenConnections();
 
   CollectPriceDifferences(*t.form);

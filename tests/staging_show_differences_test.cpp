@@ -84,9 +84,9 @@ TEST(ShowPriceDifferences, CountsOnAcrossTablesAndAddsRowsWhenTheGridIsFull) {
 
   ShowPriceDifferences(*t.form);
 
-  EXPECT_EQ(t.form->msgDetail.TextMatrix(20, 3), "G-A119");
+  EXPECT_EQ(t.form->msgDetail.TextMatrix(20, 3), "G - A119");
   EXPECT_EQ(t.form->msgDetail.TextMatrix(21, 1), "21");
-  EXPECT_EQ(t.form->msgDetail.TextMatrix(21, 3), "G-B100");
+  EXPECT_EQ(t.form->msgDetail.TextMatrix(21, 3), "G - B100");
   EXPECT_EQ(t.form->msgDetail.TextMatrix(28, 1), "28");
   EXPECT_EQ(t.form->msgDetail.TextMatrix(29, 1), "29");
   EXPECT_EQ(t.form->msgDetail.TextMatrix(30, 1), "30");

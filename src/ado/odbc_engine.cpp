@@ -4,7 +4,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <clocale>
 #include <cstdint>
+#include <locale.h>
 
 #include "ado/engines.h"
 #include "ado/number_text.h"
@@ -51,6 +53,34 @@ SQLHENV NewEnvironment() {
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   return env;
 }
+
+// While it lives, the calling thread's character type is UTF-8. For drivers
+// without wide-character calls the driver manager converts our UTF-16 text to
+// the narrow character set of the locale in force while the environment and
+// connection are set up; in the default "C" locale that is ASCII, and every
+// Thai letter would be cut to one byte. Our texts are UTF-8, and so are the
+// texts of such drivers (the SQLite driver among them).
+class Utf8CharacterType {
+ public:
+  Utf8CharacterType() {
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      utf8_ = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+      if (utf8_) break;
+    }
+    if (utf8_) previous_ = uselocale(utf8_);
+  }
+  ~Utf8CharacterType() {
+    if (!utf8_) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8CharacterType(const Utf8CharacterType&) = delete;
+  Utf8CharacterType& operator=(const Utf8CharacterType&) = delete;
+
+ private:
+  locale_t utf8_ = static_cast<locale_t>(0);
+  locale_t previous_ = static_cast<locale_t>(0);
+};
 
 enum class ColumnKind { Text, Long, Double, Decimal, Currency, Bool };
 
@@ -203,6 +233,7 @@ class Statement {
 class OdbcEngine : public Engine {
  public:
   OdbcEngine(const std::string& connectionString, int commandTimeout) : timeout_(commandTimeout) {
+    Utf8CharacterType utf8;
     env_ = NewEnvironment();
     try {
       Check(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "SQLAllocHandle");

@@ -10,6 +10,8 @@
 
 namespace corrisel {
 
+using namespace staging;
+
 namespace {
 
 std::string ChunkSelect(std::int16_t n) {

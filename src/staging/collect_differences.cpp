@@ -6,6 +6,8 @@
 
 namespace corrisel {
 
+using namespace staging;
+
 namespace {
 
 void BeginCollection(frmBrisvale& f) {

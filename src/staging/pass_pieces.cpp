@@ -5,7 +5,7 @@
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
-namespace corrisel {
+namespace corrisel::staging {
 
 const char* const kModelColumns[12] = {"Model_1", "Model_2", "Model_3",  "Model_4",
                                        "Model_5", "Model_6", "Model_7",  "Model_8",
@@ -66,4 +66,4 @@ ado::Currency FieldCurrency(frmBrisvale& f, const char* name) {
   return f.rsList->Fields(name).ToCurrency();
 }
 
-}  // namespace corrisel
+}  // namespace corrisel::staging

@@ -5,7 +5,7 @@
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
-namespace corrisel {
+namespace corrisel::staging {
 
 namespace {
 
@@ -202,4 +202,4 @@ void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& ro
   DoEvents(f);
 }
 
-}  // namespace corrisel
+}  // namespace corrisel::staging

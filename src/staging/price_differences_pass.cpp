@@ -9,6 +9,8 @@
 
 namespace corrisel {
 
+using namespace staging;
+
 namespace {
 
 const char* const kSourceSelect =

@@ -7,6 +7,8 @@
 
 namespace corrisel {
 
+using namespace staging;
+
 namespace {
 
 void BeginListing(frmBrisvale& f) {

@@ -28,6 +28,7 @@ void ShowPriceDifferences_Default(frmBrisvale& f);
 void ShowPriceDifferences_P66Bar(frmBrisvale& f);
 
 // ---- Pieces shared by the passes ----
+namespace staging {
 
 // Reads PriceList_Count into arrTableNumbers and lngTableNumberCount, in
 // ascending order. False (and the list untouched) when it has no row.
@@ -101,4 +102,5 @@ void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row);
 void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& row,
                          PriceDifference difference, const PartPrices& part);
 
+}  // namespace staging
 }  // namespace corrisel

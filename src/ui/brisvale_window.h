@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/form.h"
 #include "frame/form_host.h"
@@ -34,7 +35,22 @@ Qt::Alignment GridCellAlignment(int colAlignment, const QString& text);
 
 // Shows the grid model in a table widget: the fixed row as the header row, the
 // fixed columns shaded, column widths from twips, a zero-width column hidden.
-void ShowGrid(const FlexGrid& grid, QTableWidget& table);
+// It keeps the texts it last showed, so that a DoEvents (one per row of a long
+// loop) costs a comparison of texts and touches only the cells that changed.
+class GridView {
+ public:
+  void Show(const FlexGrid& grid, QTableWidget& table);
+
+ private:
+  struct Row {
+    bool shown = false;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> shown_;  // by row of the model
+  std::vector<int> alignments_;
+  int fixedRows_ = -1;
+  int fixedCols_ = -1;
+};
 
 class BrisvaleWindow : public QMainWindow, public FormHost {
   Q_OBJECT
@@ -101,6 +117,7 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   QLabel* label7_ = nullptr;
   QLabel* label8_ = nullptr;
   QTableWidget* msgDetail_ = nullptr;
+  GridView gridView_;
 };
 
 }  // namespace corrisel

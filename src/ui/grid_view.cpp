@@ -59,7 +59,7 @@ Qt::Alignment GridCellAlignment(int colAlignment, const QString& text) {
   }
 }
 
-void ShowGrid(const FlexGrid& grid, QTableWidget& table) {
+void GridView::Show(const FlexGrid& grid, QTableWidget& table) {
   const int rows = grid.Rows();
   const int cols = grid.Cols();
   const int fixedRows = std::clamp(grid.FixedRows, 0, rows);
@@ -67,9 +67,22 @@ void ShowGrid(const FlexGrid& grid, QTableWidget& table) {
   // The first fixed row is the header row; any further fixed rows are shaded body rows.
   const int firstBodyRow = fixedRows > 0 ? 1 : 0;
 
+  std::vector<int> alignments(cols);
+  for (int c = 0; c < cols; ++c) alignments[c] = grid.ColAlignment(c);
+  // A new shape or alignment of the grid redraws every cell.
+  if (fixedRows != fixedRows_ || fixedCols != fixedCols_ || alignments != alignments_ ||
+      static_cast<int>(table.columnCount()) != cols) {
+    shown_.clear();
+    fixedRows_ = fixedRows;
+    fixedCols_ = fixedCols;
+    alignments_ = alignments;
+  }
+
   if (table.columnCount() != cols) table.setColumnCount(cols);
   if (table.rowCount() != rows - firstBodyRow) table.setRowCount(rows - firstBodyRow);
-  table.horizontalHeader()->setVisible(fixedRows > 0);
+  if (table.horizontalHeader()->isHidden() != (fixedRows == 0))
+    table.horizontalHeader()->setHidden(fixedRows == 0);
+  shown_.resize(rows);
 
   for (int c = 0; c < cols; ++c) {
     const int twips = grid.ColWidth(c);
@@ -78,24 +91,30 @@ void ShowGrid(const FlexGrid& grid, QTableWidget& table) {
     const bool hidden = px <= 0;
     if (table.isColumnHidden(c) != hidden) table.setColumnHidden(c, hidden);
     if (!hidden && table.columnWidth(c) != px) table.setColumnWidth(c, px);
+  }
 
-    const int alignment = grid.ColAlignment(c);
-    if (fixedRows > 0) {
-      const QString header = QString::fromStdString(grid.TextMatrix(0, c));
-      QTableWidgetItem* item = table.horizontalHeaderItem(c);
-      if (!item) {
-        item = new QTableWidgetItem;
-        item->setData(Qt::TextAlignmentRole,
-                      static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
-        table.setHorizontalHeaderItem(c, item);
+  for (int r = 0; r < rows; ++r) {
+    Row& row = shown_[r];
+    if (!row.shown) row.cells.assign(cols, std::string());
+    for (int c = 0; c < cols; ++c) {
+      const std::string& text = grid.TextMatrix(r, c);
+      if (row.shown && row.cells[c] == text) continue;
+      row.cells[c] = text;
+      const QString qtext = QString::fromStdString(text);
+      if (r < firstBodyRow) {
+        QTableWidgetItem* item = table.horizontalHeaderItem(c);
+        if (!item) {
+          item = new QTableWidgetItem;
+          item->setData(Qt::TextAlignmentRole, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+          table.setHorizontalHeaderItem(c, item);
+        }
+        item->setText(qtext);
+      } else {
+        SetCell(table, r - firstBodyRow, c, qtext, GridCellAlignment(alignments[c], qtext),
+                r < fixedRows || c < fixedCols);
       }
-      if (item->text() != header) item->setText(header);
     }
-    for (int r = firstBodyRow; r < rows; ++r) {
-      const QString text = QString::fromStdString(grid.TextMatrix(r, c));
-      SetCell(table, r - firstBodyRow, c, text, GridCellAlignment(alignment, text),
-              r < fixedRows || c < fixedCols);
-    }
+    row.shown = true;
   }
 }
 

@@ -90,7 +90,7 @@ void BrisvaleWindow::syncToWidgets() {
   ShowOptionGroup(storageGroup_, optAccess_, model_.optAccess, optSQL_, model_.optSQL);
   ShowButton(cmdUpDate_, model_.cmdUpDate);
 
-  ShowGrid(model_.msgDetail, *msgDetail_);
+  gridView_.Show(model_.msgDetail, *msgDetail_);
 }
 
 }  // namespace corrisel

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -117,7 +118,9 @@ TEST_F(WindowTest, LoadedWindowShowsEveryControlWithItsText) {
   EXPECT_EQ(model().Caption, caption);
   EXPECT_EQ(window->windowTitle(), Q(caption));
   EXPECT_EQ(child<QLabel>("lblBrandName")->text(), Q(caption));
-  if (model().strBrandName == "SUBARU") EXPECT_EQ(window->windowTitle(), "Corrisel SUBARU  1/7/2567");
+  if (model().strBrandName == "SUBARU") {
+    EXPECT_EQ(window->windowTitle(), "Corrisel SUBARU  1/7/2567");
+  }
 
   struct Text {
     const char* name;
@@ -267,6 +270,22 @@ TEST_F(WindowTest, ModelChangesShowAtDoEvents) {
   ASSERT_EQ(grid->rowCount(), 30);
   EXPECT_EQ(grid->item(29, 3)->text(), "ABC-1");
   EXPECT_EQ(grid->item(0, 6)->text(), "1250");
+  // Later changes of cells already shown, and a grid growing smaller again.
+  f.msgDetail.TextMatrix(30, 3) = "ABC-2";
+  f.msgDetail.TextMatrix(1, 6).clear();
+  f.msgDetail.TextMatrix(0, 2) = "new header";
+  corrisel::DoEvents(f);
+  EXPECT_EQ(grid->item(29, 3)->text(), "ABC-2");
+  EXPECT_EQ(grid->item(0, 6)->text(), "");
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "new header");
+  f.msgDetail.SetRows(30);
+  f.msgDetail.SetRows(32);
+  f.msgDetail.TextMatrix(31, 1) = "7";
+  corrisel::DoEvents(f);
+  ASSERT_EQ(grid->rowCount(), 31);
+  EXPECT_EQ(grid->item(29, 3)->text(), "");
+  EXPECT_EQ(grid->item(30, 0)->text(), "");
+  EXPECT_EQ(grid->item(30, 1)->text(), "7");
   // Showing the model never writes back into it.
   EXPECT_FALSE(f.optAccess.Value);
   EXPECT_TRUE(f.optSQL.Value);
@@ -399,6 +418,36 @@ TEST_F(ClosingTest, ClosingDuringTransferEndsAtOnce) {
   EXPECT_EQ(hardExits, std::vector<int>{0});
   EXPECT_EQ(model().cnADO2->State(), 0);
   EXPECT_EQ(StoredRows(), 0);
+}
+
+// Without the test's hook the window really ends the process, at once and
+// with exit code 0, and the database keeps nothing of the open transaction.
+TEST_F(ClosingTest, ClosingDuringTransferExitsTheProcess) {
+  const std::string exitPath = dir.file("Exit.accdb");
+  {
+    fixtures::SqliteFile db(exitPath);
+    db.Exec("CREATE TABLE Pta7 (PartID INTEGER, PartNO TEXT)");
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        BrisvaleWindow real;
+        ado::Connection& cn = *real.model().cnADO2;
+        cn.SetConnectionString("driver={Microsoft Access Driver (*.mdb, *.accdb)};dbq=" +
+                               exitPath);
+        cn.Open();
+        cn.BeginTrans();
+        cn.Execute("INSERT INTO Pta7 (PartID, PartNO) VALUES (2, 'B-2')");
+        real.show();
+        QTimer::singleShot(0, &real, &QWidget::close);
+        corrisel::DoEvents(real.model());
+        std::fprintf(stderr, "still running after close\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fixtures::SqliteFile db(exitPath, false);
+  EXPECT_EQ(db.Count("Pta7"), 0);
+  EXPECT_EQ(db.Scalar("PRAGMA integrity_check").ToText(), "ok");
 }
 
 }  // namespace
