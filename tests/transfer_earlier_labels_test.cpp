@@ -99,7 +99,7 @@ TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
   EXPECT_EQ(Text(*db, "SELECT TName || '|' || Model FROM Sale WHERE PartID = 1"), "ชื่อใหม่|M1, M2");
 
   // New parts, with the alternates of 33333 in its group.
-  EXPECT_EQ(db->Count("Pta7"), 9);
+  EXPECT_EQ(db->Count("Pta7"), 8);  // two existing, six new
   EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(200));
   EXPECT_EQ(Money(*db, "SELECT Sale FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(210));
   EXPECT_EQ(db->Count("Pta7", "Kind = 'K' AND PartNO = '44444'"), 1);

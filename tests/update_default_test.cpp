@@ -14,6 +14,7 @@ namespace {
 
 using corrisel::UpdateExistingPart_Default;
 using corrisel::UpdateRow;
+using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
 using fixtures::PartRow;
@@ -21,8 +22,8 @@ using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
 std::vector<PartRow> OnePart() {
-  return {{501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {502, "1", "99-999", 60, 55, 0, "OTHER", "อื่น", "M2"}};
+  return {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(502, "1", "99-999", 60, 55, 0, "OTHER", "อื่น", "M2")};
 }
 
 TEST(UpdateDefault, MatchedPartTakesTextsPricesAndCopies) {
@@ -169,11 +170,11 @@ class UpdateDefaultMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateDefaultMatch, UpdatesExactlyTheMatchingParts) {
   const MatchCase& c = GetParam();
-  const std::vector<PartRow> parts = {{501, "1", "12-345", 50, 45, 0, "OLD"},
-                                      {502, "2", "12-345", 50, 45, 0, "OLD"},
-                                      {503, "1", "55-555", 50, 45, 0, "OLD"},
-                                      {504, "1", "55-555", 50, 45, 0, "OLD"},
-                                      {505, "1", "66-666", 50, 45, 0, "OLD"}};
+  const std::vector<PartRow> parts = {MakePart(501, "1", "12-345", 50, 45, 0, "OLD"),
+                                      MakePart(502, "2", "12-345", 50, 45, 0, "OLD"),
+                                      MakePart(503, "1", "55-555", 50, 45, 0, "OLD"),
+                                      MakePart(504, "1", "55-555", 50, 45, 0, "OLD"),
+                                      MakePart(505, "1", "66-666", 50, 45, 0, "OLD")};
   UpdateDb db("V.31", parts);
   UpdateRow row = MakeUpdateRow(c.kind, c.partNo);
   row.EName = "NEW";
@@ -232,7 +233,7 @@ class UpdateDefaultTexts : public ::testing::TestWithParam<TextsCase> {};
 
 TEST_P(UpdateDefaultTexts, WritesTextsOnlyWhereAllowed) {
   const TextsCase& c = GetParam();
-  UpdateDb db("V.31", {{501, "1", "12-345", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL"}});
+  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL")});
   db.form().intUpdateNames = c.updateNames;
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.AltNO_1 = "ALT";
@@ -287,7 +288,7 @@ class UpdateDefaultPrices : public ::testing::TestWithParam<PricesCase> {};
 
 TEST_P(UpdateDefaultPrices, WritesAndVerifiesOnlyNonZeroPrices) {
   const PricesCase& c = GetParam();
-  UpdateDb db("V.31", {{501, "1", "12-345", 50, 45, 0, "OLD"}});
+  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.EName = "NEW";
   row.Price = Money(c.price);
@@ -346,7 +347,7 @@ class UpdateDefaultDisplayPrices : public ::testing::TestWithParam<DisplayCase> 
 
 TEST_P(UpdateDefaultDisplayPrices, FollowTheLabel) {
   const DisplayCase& c = GetParam();
-  UpdateDb db(c.label, {{501, "1", "12-345", 50, 45, 0, "OLD"}});
+  UpdateDb db(c.label, {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.Price = Money(100);
   row.DisPrice = c.disPrice;
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateDefault, BlankAndPaddedTexts) {
-  UpdateDb db("V.31", {{501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"}});
+  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.EName = "   ";
   row.TName = " ใหม่";
@@ -388,7 +389,7 @@ TEST(UpdateDefault, BlankAndPaddedTexts) {
 }
 
 TEST(UpdateDefault, ModelTextKeepsTheLeadingCommaOfABlankFirstModel) {
-  UpdateDb db("V.31", {{501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"}});
+  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.Model_2 = "Y";
   UpdateExistingPart_Default(db.form(), row);
@@ -408,7 +409,7 @@ TEST(UpdateDefault, AlternateEntryLeavesTheAltNumber) {
 }
 
 TEST(UpdateDefault, QueueingKeepsTheMatchedPartsOfTheLastMatch) {
-  UpdateDb db("V.31", {{501, "1", "55-555", 50, 45, 3}, {502, "1", "55-555", 50, 45, 0}});
+  UpdateDb db("V.31", {MakePart(501, "1", "55-555", 50, 45, 3), MakePart(502, "1", "55-555", 50, 45, 0)});
   UpdateRow matching = MakeUpdateRow("1", "55-555");
   UpdateExistingPart_Default(db.form(), matching);
   UpdateRow other = MakeUpdateRow("1", "00-000");
@@ -424,7 +425,7 @@ TEST(UpdateDefault, QueueingKeepsTheMatchedPartsOfTheLastMatch) {
 
 // Texts holding a quote are stored as they are and found again.
 TEST(UpdateDefault, QuotesAreStoredAndFound) {
-  UpdateDb db("P.61 (Bar)", {{501, "1", "O'RING-1", 50, 45, 0, "OLD"}});
+  UpdateDb db("P.61 (Bar)", {MakePart(501, "1", "O'RING-1", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("1", "O'RING-1");
   row.AltNO_1 = "A'1";
   row.EName = "DRIVER'S";
@@ -461,7 +462,7 @@ TEST(UpdateDefault, QuotesAreStoredAndFound) {
 class UpdateDefaultStripped : public ::testing::Test {
  protected:
   UpdateDb db{"V.31",
-              {{601, "1", "1234", 50, 45, 0, "OLD"}, {602, "2", "1234", 50, 45, 0, "OLD"}},
+              {MakePart(601, "1", "1234", 50, 45, 0, "OLD"), MakePart(602, "2", "1234", 50, 45, 0, "OLD")},
               {true, nullptr}};
 };
 
@@ -529,7 +530,7 @@ TEST_F(UpdateDefaultStripped, SeparatorsOnlyGiveAnEmptyKey) {
 }
 
 TEST(UpdateDefault, WithoutTheProfileNoSecondLookup) {
-  UpdateDb db("V.31", {{601, "1", "1234", 50, 45, 0, "OLD"}});
+  UpdateDb db("V.31", {MakePart(601, "1", "1234", 50, 45, 0, "OLD")});
   ASSERT_EQ(db.form().intMatchStrippedPartNo, 0);
   UpdateRow row = MakeUpdateRow("1", "12-34");
   row.EName = "NEW";

@@ -12,6 +12,7 @@ namespace {
 
 using corrisel::UpdateExistingPart_P45Bar;
 using corrisel::UpdateRow;
+using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
 using fixtures::PartRow;
@@ -20,9 +21,9 @@ using fixtures::UpdateDb;
 
 std::vector<PartRow> Parts() {
   // FPartNO is the part number without blanks, "/" and "-".
-  return {{701, "A", "12-34 5/6", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {702, "B", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {703, "A", "99", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"}};
+  return {MakePart(701, "A", "12-34 5/6", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(702, "B", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(703, "A", "99", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")};
 }
 
 struct MatchCase {
@@ -129,7 +130,7 @@ TEST(UpdateP45Bar, SearchTextsAndUpRec) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UpdateDb db("P.45 (Bar)", {{701, "A", "12-34", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL"}});
+    UpdateDb db("P.45 (Bar)", {MakePart(701, "A", "12-34", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL")});
     UpdateRow row = MakeUpdateRow("A", "12-34");
     row.EName = c.ename;
     row.Model_1 = c.model;
@@ -172,7 +173,7 @@ TEST(UpdateP45Bar, QueuedRowKeepsSeparatorsAndNoSecondLookup) {
 }
 
 TEST(UpdateP45Bar, QuoteInThePartNumberIsKeptInTheKey) {
-  UpdateDb db("P.45 (Bar)", {{701, "A", "O'RING 1", 50, 45, 0, "OLD"}});
+  UpdateDb db("P.45 (Bar)", {MakePart(701, "A", "O'RING 1", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("A", "O'RING-1");
   row.EName = "DRIVER'S";
   UpdateExistingPart_P45Bar(db.form(), row);

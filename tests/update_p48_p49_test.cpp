@@ -12,6 +12,7 @@
 namespace {
 
 using corrisel::UpdateRow;
+using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
 using fixtures::PartRow;
@@ -33,10 +34,10 @@ const auto kLabels = ::testing::Values(LabelCase{"P.48 (Bar)", corrisel::UpdateE
                                        LabelCase{"P.49 (Bar)", corrisel::UpdateExistingPart_P49Bar});
 
 std::vector<PartRow> Parts() {
-  return {{801, "A", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {802, "B", "12/34-56", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {803, "A", "--", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {804, "A", "12345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"}};
+  return {MakePart(801, "A", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(802, "B", "12/34-56", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(803, "A", "--", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(804, "A", "12345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")};
 }
 
 class UpdateP48P49 : public ::testing::TestWithParam<LabelCase> {};
@@ -107,7 +108,7 @@ TEST_P(UpdateP48P49, DisplayPricesAlways) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UpdateDb db(GetParam().label, {{801, "A", "123456", 50, 45, c.upRec, "OLD"}});
+    UpdateDb db(GetParam().label, {MakePart(801, "A", "123456", 50, 45, c.upRec, "OLD")});
     db.form().intUpdateNames = c.updateNames;
     UpdateRow row = MakeUpdateRow("A", "12-3456");
     row.EName = "NEW";
@@ -149,7 +150,7 @@ TEST_P(UpdateP48P49, TextsAndPricesOfAMatchedPart) {
 }
 
 TEST_P(UpdateP48P49, QuoteInTheNumberIsKeptInTheKey) {
-  UpdateDb db(GetParam().label, {{801, "A", "O'RING-1", 50, 45, 0, "OLD"}});
+  UpdateDb db(GetParam().label, {MakePart(801, "A", "O'RING-1", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("A", "O'RING 1");
   row.TName = "ผ้า'เบรก";
   row.DisPrice = "1'0";

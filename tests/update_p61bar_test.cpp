@@ -10,6 +10,7 @@ namespace {
 
 using corrisel::UpdateExistingPart_P61Bar;
 using corrisel::UpdateRow;
+using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
 using fixtures::PartRow;
@@ -17,9 +18,9 @@ using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
 std::vector<PartRow> Parts() {
-  return {{901, "1", "AB-12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {902, "1", "AB12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"},
-          {903, "2", "AB-12", 50, 45, 7, "OLD", "เก่า", "OLDMODEL"}};
+  return {MakePart(901, "1", "AB-12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(902, "1", "AB12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+          MakePart(903, "2", "AB-12", 50, 45, 7, "OLD", "เก่า", "OLDMODEL")};
 }
 
 std::vector<UpdateRow> Rows() {

@@ -50,6 +50,7 @@ void BrisvaleWindow::ShowMessage(const frmBrisvale&, const std::string& text, in
   syncToWidgets();
   QMessageBox box(this);
   box.setWindowTitle(QString::fromUtf8(kProgramName));
+  box.setTextFormat(Qt::PlainText);  // a part name with '<' is not markup
   box.setText(QString::fromStdString(text));
   box.setIcon(MessageIcon(style));
   box.setStandardButtons(QMessageBox::Ok);

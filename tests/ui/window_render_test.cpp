@@ -56,6 +56,9 @@ struct SeenBox {
   Qt::WindowModality modality = Qt::NonModal;
   bool buttonEnabledMeanwhile = true;
   QString qtyMeanwhile;
+  bool busyPointerMeanwhile = false;
+  int pointerMeanwhile = 0;
+  Qt::TextFormat format = Qt::AutoText;
 };
 
 class WindowTest : public ::testing::Test {
@@ -74,6 +77,9 @@ class WindowTest : public ::testing::Test {
       seen.modality = box.windowModality();
       seen.buttonEnabledMeanwhile = child<QPushButton>("cmdUpDate")->isEnabled();
       seen.qtyMeanwhile = child<QLineEdit>("txtQTY")->text();
+      seen.busyPointerMeanwhile = QApplication::overrideCursor() != nullptr;
+      seen.format = box.textFormat();
+      seen.pointerMeanwhile = model().MousePointer;
       boxes.push_back(seen);
       QTimer::singleShot(0, &box, &QMessageBox::accept);
     };
@@ -343,6 +349,7 @@ TEST_F(WindowTest, MessageBoxHasIconOfItsStyleOkAndProgramName) {
     EXPECT_EQ(boxes[0].text, Q("ข้อความ " + std::to_string(c.style)));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(boxes[0].modality, Qt::ApplicationModal);
+    EXPECT_EQ(boxes[0].format, Qt::PlainText);
     // The window shows the model as it stood when the message was asked for.
     EXPECT_EQ(boxes[0].qtyMeanwhile, Q(model().txtQTY.Text));
   }
@@ -371,6 +378,9 @@ TEST_F(WindowTest, ClickWithEmptyPriceListPathWarnsAndEndsIdle) {
             Q("ยังมิได้กำหนดที่อยู่ข้อมูล  PriceList_" + model().strBrandName + ".mdb"));
   EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
   EXPECT_FALSE(boxes[0].buttonEnabledMeanwhile);  // disabled while the click runs
+  // The window is busy while the message shows, but the message box shows a plain pointer.
+  EXPECT_EQ(boxes[0].pointerMeanwhile, 13);
+  EXPECT_FALSE(boxes[0].busyPointerMeanwhile);
   EXPECT_TRUE(child<QPushButton>("cmdUpDate")->isEnabled());
   EXPECT_EQ(model().MousePointer, 1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
