@@ -18,6 +18,8 @@ struct LayoutCase {
   std::string altCheck;  // "APrice" of the part's own price row
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.label; }
+
 class LaterPartTables : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LaterPartTables, TakeTheLabelsRowsByPosition) {

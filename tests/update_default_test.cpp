@@ -166,6 +166,8 @@ struct MatchCase {
   std::vector<std::int32_t> updated;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateDefaultMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateDefaultMatch, UpdatesExactlyTheMatchingParts) {
@@ -229,6 +231,8 @@ struct TextsCase {
   bool namesWritten;
 };
 
+void PrintTo(const TextsCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateDefaultTexts : public ::testing::TestWithParam<TextsCase> {};
 
 TEST_P(UpdateDefaultTexts, WritesTextsOnlyWhereAllowed) {
@@ -283,6 +287,8 @@ struct PricesCase {
   const char* storedPrice;
   const char* storedSale;
 };
+
+void PrintTo(const PricesCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateDefaultPrices : public ::testing::TestWithParam<PricesCase> {};
 
@@ -342,6 +348,8 @@ struct DisplayCase {
   const char* storedDisPrice;
   const char* storedDisSale;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateDefaultDisplayPrices : public ::testing::TestWithParam<DisplayCase> {};
 

@@ -33,6 +33,8 @@ struct MatchCase {
   std::vector<std::int32_t> updated;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateP45BarMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateP45BarMatch, ByKindAndStrippedNumber) {

@@ -26,6 +26,8 @@ struct LabelCase {
   Routine routine;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
+
 std::string NameOf(const ::testing::TestParamInfo<LabelCase>& info) {
   return info.param.label[3] == '8' ? "P48Bar" : "P49Bar";
 }

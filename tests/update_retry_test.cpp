@@ -50,6 +50,8 @@ struct RetryCase {
   const char* errorTable;      // empty: no error
 };
 
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateRetry : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(UpdateRetry, RepeatsThreeTimesAtMost) {

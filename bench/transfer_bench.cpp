@@ -1,0 +1,171 @@
+// One whole transfer through the button on generated databases, timed pass
+// by pass: a brand price list of N rows in numbered tables of 10,000 (half
+// matching existing parts, half new, some with alternates, a few duplicates
+// with another price so that the second pass and the listing run) and a
+// "V.31" Parvex database with N parts. Run by hand:
+//   build/bench/transfer_bench [N ...]   (default 10000 40000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixtures/pricelist_db.h"
+#include "fixtures/parvex_db.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/transfer_parts.h"
+#include "frame/frame.h"
+
+using namespace fixtures;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kChunkRows = 10000;
+
+std::string PartNo(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "P%06d", i);
+  return buf;
+}
+
+// Shows nothing; notes when each pass begins and how long the new-part
+// insertion runs inside the passes, from the progress texts.
+class TimingHost : public corrisel::FormHost {
+ public:
+  void ShowMessage(const corrisel::frmBrisvale&, const std::string& text, int) override { messages.push_back(text); }
+  void ProcessEvents(corrisel::frmBrisvale& f) override {
+    const auto now = Clock::now();
+    const std::string& qty = f.txtQTY.Text;
+    const bool inserting = qty.rfind("กำลังเพิ่มข้อมูลใหม่  ", 0) == 0 && qty.find('_') != std::string::npos;
+    if (wasInserting) insertSeconds += std::chrono::duration<double>(now - last).count();
+    wasInserting = inserting;
+    last = now;
+    if (qty == lastText) return;
+    if (qty.rfind("กำลังย้ายข้อมูล  ", 0) == 0 || qty.rfind("กำลังครวจสอบข้อมูล  ", 0) == 0)
+      passStarts.push_back(now);
+    lastText = qty;
+  }
+
+  std::vector<std::string> messages;
+  std::vector<Clock::time_point> passStarts;  // first pass, check, second pass, listing
+  double insertSeconds = 0;
+
+ private:
+  Clock::time_point last = Clock::now();
+  bool wasInserting = false;
+  std::string lastText;
+};
+
+struct Generated {
+  long rows = 0;      // price-list rows
+  long matching = 0;  // rows of existing parts
+  long fresh = 0;     // rows of new parts
+  long alternates = 0;
+};
+
+Generated Generate(const std::string& priceList, const std::string& parvex, const ParvexOptions& o, int n) {
+  Generated g;
+  std::map<int, std::vector<PriceRow>> chunks;
+  for (int i = 0; i < n; ++i) {
+    PriceRow r;
+    r.Kind = "G";
+    r.EName = "PART NAME " + std::to_string(i);
+    r.TName = "ชื่ออะไหล่ " + std::to_string(i);
+    r.Model[0] = "IMPREZA";
+    r.Model[1] = "FORESTER";
+    r.Description = "DESC";
+    r.Import = "J";
+    if (i < n / 2) {
+      // An existing part; every hundredth row repeats the one before it at
+      // another price, which the price check then reports.
+      const int part = (i % 100 == 99) ? i - 1 : i;
+      r.PartNO = PartNo(part);
+      r.Price = 100 + (part % 50) + ((i % 100 == 99) ? 7 : 0);
+      r.Sale = r.Price + 10;
+      ++g.matching;
+    } else {
+      r.PartNO = PartNo(n + i);
+      r.Price = 200 + (i % 50);
+      r.Sale = 0;
+      if (i % 10 == 0) {
+        r.AKind[0] = "K";
+        r.AltNO[0] = "A" + PartNo(i);
+        r.AltNO[1] = "B" + PartNo(i);
+        g.alternates += 2;
+      }
+      ++g.fresh;
+    }
+    chunks[i / kChunkRows + 1].push_back(r);
+  }
+  g.rows = n;
+  BuildPriceList(priceList, chunks);
+
+  BuildParvex(parvex, o);
+  SqliteFile db(parvex, false);
+  std::vector<PartRow> parts;
+  parts.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    parts.push_back({i + 1, "G", PartNo(i), 90.0 + (i % 50), 95.0 + (i % 50), 0, "OLD", "เก่า", "OLD"});
+  AddParts(db, o, parts);
+  AddPartCopies(db, o, parts);
+  SetPartCounters(db, o, n + 1000);
+  return g;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void Line(const char* what, double rows, double seconds) {
+  std::printf("  %-34s %8.0f rows %8.2f s %10.0f rows/s\n", what, rows, seconds, seconds > 0 ? rows / seconds : 0.0);
+}
+
+void Run(int n) {
+  TempDir dir;
+  ParvexOptions o;
+  o.label = "V.31";
+  const std::string parvex = dir.file("Parvex.accdb");
+  const std::string priceList = dir.file("PriceList_SUBARU.mdb");
+  const auto g0 = Clock::now();
+  const Generated g = Generate(priceList, parvex, o, n);
+  const double generateSeconds = Seconds(g0, Clock::now());
+
+  TimingHost host;
+  corrisel::frmBrisvale f(host);
+  f.ProgramFolder = dir.path().string();
+  corrisel::Form_Load(f);
+  f.strBrandName = "SUBARU";
+  f.txtDataParvex.Text = parvex;
+  f.txtPriceList.Text = priceList;
+
+  const auto start = Clock::now();
+  corrisel::cmdUpDate_Click(f);
+  const auto end = Clock::now();
+
+  SqliteFile check(priceList, false);
+  const long differences = check.Count("PriceListAll");
+  std::printf("N = %d (%ld matching, %ld new, %ld alternates; generated in %.1f s): %s\n", n, g.matching, g.fresh,
+              g.alternates, generateSeconds, host.messages.empty() ? "(no message)" : host.messages.back().c_str());
+  const auto& s = host.passStarts;
+  auto at = [&](std::size_t i) { return i < s.size() ? s[i] : end; };
+  Line("first pass (update + insertion)", g.rows, Seconds(at(0), at(1)));
+  Line("  of which new-part insertion", static_cast<double>(g.fresh + g.alternates), host.insertSeconds);
+  Line("price check into PriceListAll", g.rows, Seconds(at(1), at(2)));
+  if (s.size() >= 4) {
+    Line("second pass over PriceListAll", differences, Seconds(at(2), at(3)));
+    Line("final price check and listing", g.rows, Seconds(at(3), end));
+  }
+  Line("whole transfer", g.rows, Seconds(start, end));
+  std::printf("  grid rows listed: %s\n", f.msgDetail.TextMatrix(1, 1).empty() ? "none" : "yes");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 40000};
+  for (int n : sizes) Run(n);
+  return 0;
+}
