@@ -3,10 +3,12 @@
 // matching existing parts, half new, some with alternates, a few duplicates
 // with another price so that the second pass and the listing run) and a
 // "V.31" Parvex database with N parts. Run by hand:
-//   build/bench/transfer_bench [N ...]   (default 10000 40000)
+//   build/bench/transfer_bench [--statements] [N ...]   (default 10000 40000)
+// With --statements it also prints the statement kinds that took longest.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +116,56 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   return g;
 }
 
+// The statement with its literals blanked out, so that statements of one
+// kind add up.
+std::string Shape(const std::string& sql) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quoted) {
+      if (c == '\'' && i + 1 < sql.size() && sql[i + 1] == '\'') ++i;
+      else if (c == '\'') { quoted = false; out += "'?'"; }
+      continue;
+    }
+    if (c == '\'') { quoted = true; continue; }
+    if (c >= '0' && c <= '9' && (out.empty() || !std::isalnum(static_cast<unsigned char>(out.back())))) {
+      while (i + 1 < sql.size() && ((sql[i + 1] >= '0' && sql[i + 1] <= '9') || sql[i + 1] == '.')) ++i;
+      out += '#';
+      continue;
+    }
+    out += c;
+  }
+  return out.size() > 110 ? out.substr(0, 110) + "..." : out;
+}
+
+// Time from each statement to the next one, added up by statement shape: the
+// statement's own run plus the program's work until the next statement.
+struct StatementTimes {
+  void Note(const std::string& sql) {
+    const auto now = Clock::now();
+    if (!current.empty()) {
+      auto& e = byShape[current];
+      e.first += std::chrono::duration<double>(now - since).count();
+      ++e.second;
+    }
+    current = Shape(sql);
+    since = now;
+  }
+  void Print(std::size_t top) const {
+    std::vector<std::pair<std::string, std::pair<double, long>>> v(byShape.begin(), byShape.end());
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (std::size_t i = 0; i < v.size() && i < top; ++i)
+      std::printf("    %7.2f s %8ld x %8.1f us  %s\n", v[i].second.first, v[i].second.second,
+                  1e6 * v[i].second.first / static_cast<double>(v[i].second.second), v[i].first.c_str());
+  }
+  std::map<std::string, std::pair<double, long>> byShape;
+  std::string current;
+  Clock::time_point since;
+};
+
+bool gProfileStatements = false;
+
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void Line(const char* what, double rows, double seconds) {
@@ -138,6 +190,9 @@ void Run(int n) {
   f.txtDataParvex.Text = parvex;
   f.txtPriceList.Text = priceList;
 
+  StatementTimes times;
+  if (gProfileStatements)
+    f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { times.Note(sql); };
   const auto start = Clock::now();
   corrisel::cmdUpDate_Click(f);
   const auto end = Clock::now();
@@ -157,6 +212,10 @@ void Run(int n) {
   }
   Line("whole transfer", g.rows, Seconds(start, end));
   std::printf("  grid rows listed: %s\n", f.msgDetail.TextMatrix(1, 1).empty() ? "none" : "yes");
+  if (gProfileStatements) {
+    std::printf("  slowest statement kinds (time until the next statement):\n");
+    times.Print(15);
+  }
   std::fflush(stdout);
 }
 
@@ -164,7 +223,12 @@ void Run(int n) {
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--statements")
+      gProfileStatements = true;
+    else
+      sizes.push_back(std::atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {10000, 40000};
   for (int n : sizes) Run(n);
   return 0;

@@ -2,8 +2,9 @@
 // parts that match.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
-namespace corrisel {
+namespace corrisel::update_steps {
 
 std::string PartsTable(const frmBrisvale& f) { return "Pta" + BrandIdText(f); }
 
@@ -113,4 +114,4 @@ bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
   return true;
 }
 
-}  // namespace corrisel
+}  // namespace corrisel::update_steps

@@ -2,8 +2,9 @@
 // and reads its prices back.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
-namespace corrisel {
+namespace corrisel::update_steps {
 
 namespace {
 
@@ -16,7 +17,7 @@ void Run(frmBrisvale& f, std::string sql) {
 
 bool HasPricesToVerify(const UpdateRow& row) { return row.Price.raw != 0 || row.Sale.raw != 0; }
 
-// Step 6: the part's non-zero prices as stored in the parts table.
+// Whether the part's non-zero prices are stored in the parts table.
 bool PricesReadBack(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                     std::string_view priceColumn, std::string_view saleColumn) {
   std::string sql = "Select PartID From " + PartsTable(f) + " Where PartID = " + Id(partId);
@@ -97,4 +98,4 @@ void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write)
   if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, "Price", "Sale");
 }
 
-}  // namespace corrisel
+}  // namespace corrisel::update_steps

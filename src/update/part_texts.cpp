@@ -3,8 +3,9 @@
 // shared tables MovementStock, SPG, Price and Sale.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
-namespace corrisel {
+namespace corrisel::update_steps {
 
 namespace {
 
@@ -85,4 +86,4 @@ void WritePartTexts(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& 
     Run(f, "Update " + PartsTable(f) + " Set Import = " + Quoted(row.Import) + ByPart(id));
 }
 
-}  // namespace corrisel
+}  // namespace corrisel::update_steps

@@ -3,8 +3,11 @@
 // parts carry them.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
 namespace corrisel {
+
+using namespace update_steps;
 
 namespace {
 

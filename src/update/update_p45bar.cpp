@@ -2,8 +2,11 @@
 // their search texts EFind and TFind, and the prices go to Price1 and Sale1.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
 namespace corrisel {
+
+using namespace update_steps;
 
 namespace {
 

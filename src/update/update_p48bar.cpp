@@ -3,8 +3,11 @@
 // warns when the connection is not open before it writes a Thai name.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
 namespace corrisel {
+
+using namespace update_steps;
 
 namespace {
 

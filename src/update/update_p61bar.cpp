@@ -2,8 +2,11 @@
 // own, with the display prices written whenever the row carries them.
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
 namespace corrisel {
+
+using namespace update_steps;
 
 namespace {
 

@@ -1,0 +1,74 @@
+#pragma once
+// What the existing-part update routines share, for the routines of this
+// folder only. Every routine finds the parts of a row, queues the row when
+// none matches, and otherwise writes texts and prices into each part and reads
+// the prices back; the routines differ only in the pieces they pass.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/form.h"
+#include "frame/update_row.h"
+
+namespace corrisel::update_steps {
+
+// Queueing, and the writes and read-backs of one part, try this many times
+// before the transfer is ended with an error.
+inline constexpr int kUpdateAttempts = 3;
+
+// Writes one part's texts and prices, once per attempt.
+using PartWriter = void (*)(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
+                            const std::string& modelText);
+// Writes a name into the part's own row (the Pta statement of the English or
+// the Thai name), before the name's copies in the shared tables.
+using PtaNameWriter = void (*)(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                               const std::string& modelText);
+
+// "Pta<BrandID>" and the brand number as spliced into statements.
+std::string PartsTable(const frmBrisvale& f);
+std::string BrandIdText(const frmBrisvale& f);
+// Empty after trimming blanks.
+bool IsBlank(std::string_view s);
+
+// The Where clause that finds a row's parts: by kind and key column, or by the
+// key column alone when the kind is blank. The kind is trimmed; both are quoted.
+std::string PartMatchWhere(const std::string& kind, std::string_view keyColumn,
+                           const std::string& key);
+
+// Whether any part of the brand answers the Where clause.
+bool PartExists(frmBrisvale& f, const std::string& where);
+// Queues the row in PriceList and reads it back.
+void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row);
+// Counts and collects the matching parts into arrMatchedParts; false
+// when there is none to work on.
+bool CollectMatchedParts(frmBrisvale& f, const std::string& where);
+// Writes every collected part and reads its prices back, again while they
+// do not show in the given columns of the parts table.
+void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write,
+                          std::string_view priceColumn, std::string_view saleColumn);
+// Finds the row's parts by the Where clause and updates them, or queues the
+// row when there is none.
+void MatchAndUpdate(frmBrisvale& f, const UpdateRow& row, const std::string& where,
+                    PartWriter write, std::string_view priceColumn, std::string_view saleColumn);
+// When intMatchStrippedPartNo is 1, the parts whose PartNO is the
+// search key of the row's part number get the row too.
+void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write);
+
+// The texts of a part whose UpRec is 0.
+void WritePartTexts(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
+                    const std::string& modelText, PtaNameWriter writeEnglishName,
+                    PtaNameWriter writeThaiName);
+void WritePtaEName(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                   const std::string& modelText);
+void WritePtaTNameAndSortKey(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                             const std::string& modelText);
+
+// List and sale price into the given columns of the parts table (with
+// their copies in Alt<BrandID> and SPG), and the display prices when asked.
+void WritePartPrices(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                     std::string_view priceColumn, std::string_view saleColumn,
+                     bool withDisplayPrices);
+// The labels whose parts carry display prices under UpdateExistingPart_Default.
+bool IsDisplayPriceLabel(const std::string& label);
+
+}  // namespace corrisel::update_steps
