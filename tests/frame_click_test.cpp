@@ -165,6 +165,27 @@ TEST(Click, ErrorHandlerClosesEverythingSoTheNextClickRuns) {
   EXPECT_EQ(Click(fx).text, kDone);
 }
 
+TEST(Click, ErrorHandlerClosesAVerificationReadLeftOpen) {
+  TransferFixture fx;
+  auto& f = *fx.form;
+  {
+    auto db = fx.Parvex();
+    db->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, 'B')");
+    db->Exec("INSERT INTO AltG7 VALUES (0, 1, 2), (0, 2, 1)");
+    db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON AltG7 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  f.chkLikelAt.Value = 1;
+  // A read-back left open by the step that fails, as an update routine may leave it.
+  fx.host.onEvents = [](corrisel::frmBrisvale& form) {
+    if (form.txtQTY.Text.rfind("จัดระเบียบเบอร์แทนใหม่", 0) == 0 && form.rsCheck->State() == 0)
+      form.rsCheck->Open("Select Ver From System ", *form.cnADO2);
+  };
+  EXPECT_EQ(Click(fx).text, kCannotSave);
+  EXPECT_EQ(f.rsCheck->State(), 0);
+  EXPECT_EQ(f.cnADO1->State(), 0);
+  EXPECT_EQ(f.cnADO2->State(), 0);
+}
+
 TEST(Click, ErrorInsideAGroupTransactionRollsItBack) {
   TransferFixture fx;
   auto& f = *fx.form;

@@ -1,8 +1,11 @@
 // Schema label, dispatch placeholders, brand lookup, staging table and counters.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "frame/groups/groups.h"
 
 namespace {
 
@@ -118,6 +121,33 @@ TEST(Dispatch, NoPlaceholderStatementsForThePta66Family) {
     for (const auto& s : seen) EXPECT_EQ(s.find("Alt"), std::string::npos) << s;
   }
 }
+
+// The placeholder step by itself, for every label: P.49 (Bar) has the
+// six-value alternate row, P.66 and P.68 (Bar) none at all.
+class PlaceholderTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlaceholderTest, OneAltIdZeroRowAndNoGroupRowWithPartIdZero) {
+  const std::string label = GetParam();
+  fixtures::ParvexOptions o;
+  o.label = label;
+  TransferFixture fx(o);
+  fx.OpenConnections();
+  fx.form->strSchemaLabel = " " + label + " ";  // the label is compared trimmed
+  std::vector<std::string> seen;
+  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { seen.push_back(sql); };
+  corrisel::WriteAltPlaceholderRows(*fx.form);
+  if (fixtures::IsPta66Family(label)) {
+    EXPECT_TRUE(seen.empty());
+    return;
+  }
+  const std::string row = label == "P.49 (Bar)" ? "Insert Into Alt7 Values( 0, 0, '', '', 0, 0 )"
+                                                : "Insert Into Alt7 Values( 0, '', '', 0 )";
+  EXPECT_EQ(seen, (std::vector<std::string>{"Delete From AltG7 Where PartID = 0", "Delete From Alt7 Where AltID = 0", row}));
+  corrisel::WriteAltPlaceholderRows(*fx.form);  // a second run leaves one row still
+  EXPECT_EQ(fx.Parvex()->Count("Alt7", "AltID = 0"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, PlaceholderTest, ::testing::ValuesIn(fixtures::AllSchemaLabels()));
 
 // Brand lookup ------------------------------------------------------------
 
@@ -273,6 +303,60 @@ TEST_P(CounterTest, CountsInsideTheCallersTransaction) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, CounterTest, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Access" : "Sql"); });
+
+// Which shared recordset each procedure uses: with the other two held open
+// it runs and leaves them open; with its own held open it cannot run.
+struct RecordsetUse {
+  const char* name;
+  char uses;  // 'L' rsList, 'F' rsFind
+  std::function<long(corrisel::frmBrisvale&)> run;
+  long normal;  // the result when it can run
+};
+
+TEST(RecordsetUse, EachProcedureUsesItsOwnRecordset) {
+  const RecordsetUse cases[] = {
+      {"CheckSchemaLabel", 'F', [](auto& f) { return long{corrisel::CheckSchemaLabel(f)}; }, 1},
+      {"HasPriceListAll", 'L', [](auto& f) { return long{corrisel::HasPriceListAll(f)}; }, 0},
+      {"GetBrandID", 'F', [](auto& f) { corrisel::GetBrandID(f); return long{f.lngBrandID}; }, 7},
+      {"CountStagedRows", 'L', [](auto& f) { return long{corrisel::CountStagedRows(f)}; }, 0},
+      {"OpenStagedRows", 'L', [](auto& f) { return long{corrisel::OpenStagedRows(f)}; }, 0},
+      {"GetNextID", 'F', [](auto& f) { return long{corrisel::GetNextID(f, "Pta7")}; }, 1},
+      {"CountAltGroup", 'F', [](auto& f) { return long{corrisel::CountAltGroup(f, 7, 10)}; }, 1},
+      {"CountFacLinks", 'F', [](auto& f) { return long{corrisel::CountFacLinks(f, 7, 10)}; }, 1},
+  };
+  for (const auto& c : cases) {
+    for (bool ownHeld : {false, true}) {
+      TransferFixture fx;
+      {
+        auto db = fx.Parvex();
+        db->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (10, 'A'), (11, 'B')");
+        db->Exec("INSERT INTO AltG7 VALUES (0, 10, 11)");
+        db->Exec("INSERT INTO Fac VALUES (3, 'three')");
+        db->Exec("INSERT INTO FacD7 VALUES (0, 10, 3)");
+      }
+      fx.OpenConnections();
+      auto& f = *fx.form;
+      std::vector<ado::Recordset*> held;
+      for (auto [tag, rs] : {std::pair{'L', &*f.rsList}, {'F', &*f.rsFind}, {'C', &*f.rsCheck}})
+        if ((tag == c.uses) == ownHeld) held.push_back(rs);
+      for (auto* rs : held) rs->Open("Select Ver From System ", *f.cnADO2);
+      long result = -1;
+      bool failed = false;
+      try {
+        result = c.run(f);
+      } catch (const ado::Error&) {
+        failed = true;
+      }
+      if (!ownHeld) {
+        EXPECT_FALSE(failed) << c.name;
+        EXPECT_EQ(result, c.normal) << c.name;
+        for (auto* rs : held) EXPECT_EQ(rs->State(), 1) << c.name;
+      } else {
+        EXPECT_TRUE(failed || result != c.normal) << c.name << " ran with its recordset held open";
+      }
+    }
+  }
+}
 
 // Part key ----------------------------------------------------------------
 

@@ -87,6 +87,7 @@ struct LabelCase {
   std::string label;
   const char* layout;
   std::string runAfterSale;  // the statement text between the sale price and BrandID
+  std::string altRunAfterSale = runAfterSale;  // the same in an alternate-part row
 };
 
 std::vector<LabelCase> LabelCases() {
@@ -100,7 +101,7 @@ std::vector<LabelCase> LabelCases() {
        ", 0, True, False, False, '', 0, 0, 0, 0, 0, "},
       {"V.34",
        "0 ID K FK P AK AN '' EN IT TN DE MO '' IM '' PR 0 SA 0 0 0 0 NEW PD '' 0 0 0 0 0 BR 0 0 DP 0 0 0 0 0 0 0",
-       ", 0, 0, 0, 0, 1, 1, '', 0, 0, 0, 0, 0, "},
+       ", 0, 0, 0, 0, 1, 1, '', 0, 0, 0, 0, 0, ", ", 0, 0, 0, 0, 0, 1, '', 0, 0, 0, 0, 0, "},
       {"V.41", kV31Layout, v31Run},
       {"V.42",
        "0 ID K FK P AK AN '' EN IT TN DE MO '' IM '' PR 0 SA 0 0 0 T F '' 0 0 0 0 0 BR 0 0 DP 0 0 0 0 0 0 0",
@@ -132,11 +133,15 @@ std::vector<std::string> Tokens(const char* layout) {
 // A stored cell against an expected text or number.
 void ExpectText(const Value& cell, const std::string& expected, size_t pos) {
   EXPECT_TRUE(cell.IsText()) << "position " << pos << ": " << cell.Describe();
-  if (cell.IsText()) EXPECT_EQ(cell.ToText(), expected) << "position " << pos;
+  if (cell.IsText()) {
+    EXPECT_EQ(cell.ToText(), expected) << "position " << pos;
+  }
 }
 void ExpectNumber(const Value& cell, double expected, size_t pos) {
   EXPECT_FALSE(cell.IsText() || cell.IsNull()) << "position " << pos << ": " << cell.Describe();
-  if (!cell.IsText() && !cell.IsNull()) EXPECT_DOUBLE_EQ(cell.ToDouble(), expected) << "position " << pos;
+  if (!cell.IsText() && !cell.IsNull()) {
+    EXPECT_DOUBLE_EQ(cell.ToDouble(), expected) << "position " << pos;
+  }
 }
 
 void ExpectPartRow(SqliteFile& db, const char* layout, const ExpectedPart& e, std::int32_t dateNumber) {
@@ -367,18 +372,22 @@ TEST_P(InsertEarlierLabelTest, WritesPartsPricesGroupsAndConsumesTheStagedRows) 
   EXPECT_EQ(fx.host.progress[2].qty, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (2)  50 %");
   EXPECT_EQ(fx.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (1)  75 %");
 
-  // The main part's statement as written, up to the brand number.
-  const std::string head = "Insert Into Pta7 Values( 0, 42, 'A', '', '11111-AA000', 'B', '22222-BB000', '', "
-                           "'O''RING 10', 'O''RING 10', 'O''RING 10', ";
-  const auto mainStatement = std::find_if(statements.begin(), statements.end(), [&](const std::string& s) {
-    return s.rfind(head, 0) == 0;
-  });
-  ASSERT_NE(mainStatement, statements.end());
-  EXPECT_NE(mainStatement->find("99.25" + c.runAfterSale + "7, 0, 0, 'A-11111-AA000', 0, 0, 0, 0, 0, 0, 0"),
-            std::string::npos)
-      << *mainStatement;
-  const std::string end = c.label == "V.46 (Bar)" ? ", " + std::to_string(dateNumber) + " )" : ", 0 )";
-  EXPECT_EQ(mainStatement->substr(mainStatement->size() - end.size()), end);
+  // The two part rows' statements as written, byte for byte.
+  const bool v45 = c.label == "V.45";
+  const std::string names = "'O''RING 10', 'O''RING 10', 'O''RING 10', ";
+  const std::string mainMiddle = v45 ? "'', 'IMPREZA, FORESTER', 'FRONT', '', 'JP', '', "
+                                     : "'FRONT', 'IMPREZA, FORESTER', '', 'JP', '', ";
+  const std::string altMiddle = v45 ? "'', 'IMPREZA, FORESTER', '', '', '', '', "
+                                    : "'', 'IMPREZA, FORESTER', '', '', '', ";
+  const std::string end = (c.label == "V.46 (Bar)" ? ", " + std::to_string(dateNumber) : "") + " )";
+  const std::string mainStatement =
+      "Insert Into Pta7 Values( 0, 42, 'A', '', '11111-AA000', 'B', '22222-BB000', '', " + names +
+      mainMiddle + "120.5, 0, 99.25" + c.runAfterSale + "7, 0, 0, 'A-11111-AA000', 0, 0, 0, 0, 0, 0, 0" + end;
+  const std::string altStatement = "Insert Into Pta7 Values( 0, 43, 'B', '', '22222-BB000', '', '', '', " + names +
+                                   altMiddle + "120.5, 0, 99.25" + c.altRunAfterSale +
+                                   "7, 0, 0, 'B-22222-BB000', 0, 0, 0, 0, 0, 0, 0" + end;
+  for (const std::string& expected : {mainStatement, altStatement})
+    EXPECT_NE(std::find(statements.begin(), statements.end(), expected), statements.end()) << expected;
 }
 
 // A whole transfer on each label's database: one price-list row updates an
@@ -588,8 +597,8 @@ TEST(InsertEarlier, ProgressLinePerRowAndEventsOncePerRow) {
       Staged s;
       s.partNo = n;
       s.kind = std::string(n) == "P2" ? "" : "K";
-      s.eName = "E";
-      s.tName = std::string("T") + n;
+      s.eName = std::string("E") + n;
+      s.tName = std::string(n) == "P3" ? "" : std::string("T") + n;  // P3 shows its English name
       s.models = {" M1 ", "", "M3"};
       Stage(*db, s);
     }
@@ -606,7 +615,7 @@ TEST(InsertEarlier, ProgressLinePerRowAndEventsOncePerRow) {
       {"before", "before"},
       {"กำลังเพิ่มข้อมูลใหม่  SUBARU_0  (3)  25 %", "K-P1 - TP1   M1, M3"},
       {"กำลังเพิ่มข้อมูลใหม่  SUBARU_0  (2)  50 %", "P2 - TP2   M1, M3"},
-      {"กำลังเพิ่มข้อมูลใหม่  SUBARU_0  (1)  75 %", "K-P3 - TP3   M1, M3"},
+      {"กำลังเพิ่มข้อมูลใหม่  SUBARU_0  (1)  75 %", "K-P3 - EP3   M1, M3"},
   };
   ASSERT_EQ(fx.host.progress.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -696,6 +705,41 @@ TEST(InsertEarlier, RowThatSurvivesItsDeleteEndsTheCallInsteadOfLooping) {
   EXPECT_EQ(db->Count("Pta7"), 1);  // written once, by the first pass
   EXPECT_EQ(db->Count("PriceList"), 1);
   EXPECT_EQ(fx.host.progress.size(), 1u);
+}
+
+// The stuck row is taken, then a row that sorts ahead of it turns up (the
+// order among equal part numbers is not fixed on every engine), then the
+// stuck row comes back: it is not written a second time.
+TEST(InsertEarlier, RowThatSurvivesItsDeleteIsCaughtAfterAnotherRowToo) {
+  TransferFixture fx;
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(41));
+    Staged s;
+    s.partNo = "M5";
+    s.kind = "A ";  // stored with a blank: the delete by trimmed kind misses it
+    s.eName = "STUCK";
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  int stagingQueries = 0;
+  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    if (sql.rfind("Select Kind, PartNO", 0) == 0 && ++stagingQueries == 2) {
+      Staged ahead;
+      ahead.partNo = "A0";
+      ahead.kind = "A";
+      ahead.eName = "AHEAD";
+      Stage(*fx.Parvex(), ahead);
+    }
+  };
+  const std::string error = InsertAndHandle(*fx.form, 1);
+  EXPECT_NE(error.find("A-M5"), std::string::npos) << error;
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartNO = 'A0'"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartNO = 'M5'"), 1);
+  EXPECT_EQ(GroupRows(*db), (std::vector<Triple>{{0, 42, 0}, {0, 43, 0}}));
+  EXPECT_EQ(fx.host.progress.size(), 2u);
+  EXPECT_EQ(db->Count("PriceList"), 1);
 }
 
 enum class Failure { CounterGivesNoId, PartRowRefused };

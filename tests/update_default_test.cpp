@@ -3,8 +3,6 @@
 // to it).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "fixtures/update_db.h"
 #include "fixtures/update_support.h"
 #include "helpers/helpers.h"
@@ -14,8 +12,11 @@ namespace {
 
 using corrisel::UpdateExistingPart_Default;
 using corrisel::UpdateRow;
+using fixtures::CaseName;
+using fixtures::MakeMatchRow;
 using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
+using fixtures::MatchCase;
 using fixtures::Money;
 using fixtures::PartRow;
 using fixtures::StatementLog;
@@ -75,8 +76,7 @@ TEST(UpdateDefault, MatchedPartTakesTextsPricesAndCopies) {
   // The row itself is only read.
   EXPECT_EQ(fixtures::StagedValuesOf(row), fixtures::StagedValuesOf(before));
   EXPECT_EQ(row.ThaiDateNumber, before.ThaiDateNumber);
-  EXPECT_EQ(db.form().rsFind->State(), 0);
-  EXPECT_EQ(db.form().rsCheck->State(), 0);
+  fixtures::ExpectRecordsetsClosed(db.form());
 }
 
 TEST(UpdateDefault, StatementsOfAMatchedPartInOrder) {
@@ -112,6 +112,100 @@ TEST(UpdateDefault, StatementsOfAMatchedPartInOrder) {
   EXPECT_EQ(db.form().lngMatchedPartCount, 1);
   ASSERT_GE(db.form().arrMatchedParts.size(), 2u);
   EXPECT_EQ(db.form().arrMatchedParts[0].PartID, 501);
+}
+
+// Every statement of a matched part, in order; the display prices belong to
+// the labels whose parts carry them, the label compared exactly once trimmed.
+struct LabelCase {
+  const char* name;
+  const char* label;
+  bool displayPrices;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateDefaultLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(UpdateDefaultLabels, EveryStatementOfAMatchedPartInOrder) {
+  const LabelCase& c = GetParam();
+  UpdateDb db("P.61 (Bar)", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
+  db.form().strSchemaLabel = c.label;
+  UpdateRow row = fixtures::MakeFullRow("1", "12-345");
+  StatementLog log(db.form());
+
+  EXPECT_EQ(UpdateExistingPart_Default(db.form(), row), 0);
+
+  std::vector<std::string> expected = {
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '12-345'",
+      "Select Count(PartID) As Rec_Count From Pta7 Where Kind = '1' And PartNO = '12-345'",
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '12-345'"};
+  for (const std::string& s : fixtures::FullRowStatements(501, c.displayPrices)) expected.push_back(s);
+  EXPECT_EQ(log.all(), expected);
+  EXPECT_EQ(db.form().strSQL, expected.back());
+  EXPECT_EQ(db.Part(501, "DisPrice"), c.displayPrices ? "100.-" : "<null>");
+  EXPECT_EQ(db.Part(501, "DisSale"), c.displayPrices ? "90.-" : "<null>");
+  EXPECT_EQ(db.Part(501, "lAtNO"), "ALT-1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateDefaultLabels,
+    ::testing::Values(LabelCase{"P46Bar", "P.46 (Bar)", true},
+                      LabelCase{"P47001Bar", "P.47001 (Bar)", true},
+                      LabelCase{"P61Bar", "P.61 (Bar)", true},
+                      LabelCase{"P62Bar", "P.62 (Bar)", true},
+                      LabelCase{"D47Bar", "D.47 (Bar)", true},
+                      LabelCase{"PaddedLabelIsTrimmed", " P.62 (Bar) ", true},
+                      LabelCase{"V31", "V.31", false},
+                      LabelCase{"Ver31SQL", "Ver 3.1 SQL", false},
+                      LabelCase{"V46Bar", "V.46 (Bar)", false},
+                      LabelCase{"P44Bar", "P.44 (Bar)", false},
+                      LabelCase{"D47WithoutBar", "D.47", false},
+                      LabelCase{"LetterCaseCounts", "p.62 (bar)", false}),
+    CaseName());
+
+// The parts table may change between the count and the lookup that collects
+// the parts: the parts the lookup returns are the ones worked, never an entry
+// the count promised but the lookup did not give.
+TEST(UpdateDefault, CountAndCollectedPartsDisagree) {
+  struct Case {
+    const char* name;
+    const char* change;  // run just before the collecting lookup
+    std::vector<std::int32_t> updated;
+  };
+  const Case cases[] = {
+      {"PartAddedMeanwhile",
+       "INSERT INTO Pta7 (UpRec, PartID, Kind, PartNO, EName, Price, Sale) "
+       "VALUES (0, 503, '1', '55-555', 'OLD', 50, 45)",
+       {501, 502, 503}},
+      {"PartRemovedMeanwhile", "DELETE FROM Pta7 WHERE PartID = 502", {501}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateDb db("V.31", {MakePart(501, "1", "55-555", 50, 45, 0, "OLD"),
+                         MakePart(502, "1", "55-555", 50, 45, 0, "OLD")});
+    const std::string collect = "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '55-555'";
+    int lookups = 0;
+    std::vector<std::string> statements;
+    db.form().connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+      statements.push_back(sql);
+      if (sql == collect && ++lookups == 2) db.fx.Parvex()->Exec(c.change);
+    };
+    UpdateRow row = MakeMatchRow("1", "55-555");
+
+    EXPECT_NO_THROW(UpdateExistingPart_Default(db.form(), row));
+    db.form().connectionHooks->onStatement = nullptr;
+
+    EXPECT_EQ(db.form().lngMatchedPartCount, static_cast<std::int32_t>(c.updated.size()));
+    for (std::size_t i = 0; i < c.updated.size(); ++i) {
+      EXPECT_EQ(db.form().arrMatchedParts[i].PartID, c.updated[i]);
+      EXPECT_EQ(db.Part(c.updated[i], "EName"), "NEW");
+      EXPECT_EQ(db.Part(c.updated[i], "Price"), "100");
+    }
+    // No statement reaches a part that is not there.
+    for (const std::string& s : statements)
+      EXPECT_EQ(s.find("PartID = 0"), std::string::npos) << s;
+    fixtures::ExpectRecordsetsClosed(db.form());
+  }
 }
 
 TEST(UpdateDefault, UnmatchedRowIsQueuedWithItsValuesInColumnOrder) {
@@ -159,44 +253,25 @@ TEST(UpdateDefault, UnmatchedRowIsQueuedWithItsValuesInColumnOrder) {
 
 // Which parts a row reaches: by kind and part number, or by the part number
 // alone when the kind is blank; a row that reaches none is queued.
-struct MatchCase {
-  const char* name;
-  const char* kind;
-  const char* partNo;
-  std::vector<std::int32_t> updated;
-};
-
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
-
 class UpdateDefaultMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateDefaultMatch, UpdatesExactlyTheMatchingParts) {
   const MatchCase& c = GetParam();
-  const std::vector<PartRow> parts = {MakePart(501, "1", "12-345", 50, 45, 0, "OLD"),
-                                      MakePart(502, "2", "12-345", 50, 45, 0, "OLD"),
-                                      MakePart(503, "1", "55-555", 50, 45, 0, "OLD"),
-                                      MakePart(504, "1", "55-555", 50, 45, 0, "OLD"),
-                                      MakePart(505, "1", "66-666", 50, 45, 0, "OLD")};
-  UpdateDb db("V.31", parts);
-  UpdateRow row = MakeUpdateRow(c.kind, c.partNo);
-  row.EName = "NEW";
-  row.Price = Money(100);
+  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD"),
+                       MakePart(502, "2", "12-345", 50, 45, 0, "OLD"),
+                       MakePart(503, "1", "55-555", 50, 45, 0, "OLD"),
+                       MakePart(504, "1", "55-555", 50, 45, 0, "OLD"),
+                       MakePart(505, "1", "66-666", 50, 45, 0, "OLD")});
+  UpdateRow row = MakeMatchRow(c.kind, c.partNo);
 
   UpdateExistingPart_Default(db.form(), row);
 
-  for (const PartRow& p : parts) {
-    const bool expected =
-        std::find(c.updated.begin(), c.updated.end(), p.PartID) != c.updated.end();
-    EXPECT_EQ(db.Part(p.PartID, "EName"), expected ? "NEW" : "OLD") << p.PartID;
-    EXPECT_EQ(db.Part(p.PartID, "Price"), expected ? "100" : "50") << p.PartID;
-  }
+  fixtures::ExpectUpdatedParts(db, {501, 502, 503, 504, 505}, c.updated);
   if (c.updated.empty()) {
     // Queued as passed, kind and part number untrimmed.
-    EXPECT_EQ(db.Count("PriceList"), 1);
     EXPECT_EQ(db.Text("SELECT Kind || '|' || PartNO FROM PriceList"),
               std::string(c.kind) + "|" + c.partNo);
   } else {
-    EXPECT_EQ(db.Count("PriceList"), 0);
     EXPECT_EQ(db.form().lngMatchedPartCount, static_cast<std::int32_t>(c.updated.size()));
   }
 }
@@ -211,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"OtherKindIsQueued", "3", "12-345", {}},
                       MatchCase{"UnknownNumberIsQueued", "1", "00-000", {}},
                       MatchCase{"BlankKindUnknownNumberIsQueued", "", "00-000", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(UpdateDefault, BlankKindIsQueuedAndReadBackByPartNumberAlone) {
   UpdateDb db("V.31", OnePart());
@@ -275,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextsCase{"UpRecSetKeepsEveryText", 5, 1, false, false},
                       TextsCase{"UpRecSetWithoutNames", -1, 0, false, false},
                       TextsCase{"NamesOffWritesOnlyTheAltNumber", 0, 0, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Which price statements and which read-back a row's two prices give.
 struct PricesCase {
@@ -336,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Update Pta7 Set Sale = 99.25 Where PartID = 501"},
                    {"Select PartID From Pta7 Where PartID = 501 And Price = 1234.75 And Sale = 99.25"},
                    "1234.75", "99.25"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Display prices reach the parts only under the labels whose parts carry them;
 // a blank one is never written, a padded one is written as it came.
@@ -374,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"P61Written", "P.61 (Bar)", "100.-", "90.-", "100.-", "90.-"},
                       DisplayCase{"P61PaddedKeepsItsBlank", "P.61 (Bar)", " 100", "90 ", " 100", "90 "},
                       DisplayCase{"P61BlankNotWritten", "P.61 (Bar)", "   ", "", "<null>", "<null>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(UpdateDefault, BlankAndPaddedTexts) {
   UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
@@ -491,7 +566,24 @@ TEST_F(UpdateDefaultStripped, RowQueuedByItsNumberIsAppliedByItsKey) {
   EXPECT_EQ(db.Part(601, "PartNO"), "1234");
   EXPECT_EQ(db.Part(601, "Price"), "100");
   EXPECT_EQ(db.Part(602, "EName"), "OLD");
-  EXPECT_EQ(log.StartingWith("Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '1234'").size(), 2u);
+  const std::vector<std::string> expected = {
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '12-34'",
+      "Insert Into PriceList Values( 7, '12-34', '1', '', '', '', '', '', '', '', '', '', '', 'NEW', "
+      "'', '', '', '', '', '', '', '', '', '', '', '', '', '', '', 100, '', 0, '' )",
+      "Select PartNO From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '12-34'",
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '1234'",
+      "Select Count(PartID) As Rec_Count From Pta7 Where Kind = '1' And PartNO = '1234'",
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '1234'",
+      "Update Pta7 Set EName = 'NEW' Where PartID = 601",
+      "Update MovementStock Set EName = 'NEW' Where PartID = 601 And BrandID = 7",
+      "Update SPG Set EName = 'NEW' Where BrandID = 7 And PartID = 601",
+      "Update Pta7 Set Price = 100 Where PartID = 601",
+      "Update Alt7 Set APrice = 100 Where AltID = 601",
+      "Update SPG Set Price = 100 Where BrandID = 7 And PartID = 601",
+      "Select PartID From Pta7 Where PartID = 601 And Price = 100"};
+  EXPECT_EQ(log.all(), expected);
+  EXPECT_EQ(db.form().lngMatchedPartCount, 1);
+  EXPECT_EQ(db.form().arrMatchedParts[0].PartID, 601);
 }
 
 TEST_F(UpdateDefaultStripped, BlankKindReachesEveryKindByTheKey) {

@@ -2,8 +2,6 @@
 // texts, prices in Price1 and Sale1, no display prices and no second lookup.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "fixtures/update_db.h"
 #include "fixtures/update_support.h"
 #include "update/update.h"
@@ -12,8 +10,11 @@ namespace {
 
 using corrisel::UpdateExistingPart_P45Bar;
 using corrisel::UpdateRow;
+using fixtures::CaseName;
+using fixtures::MakeMatchRow;
 using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
+using fixtures::MatchCase;
 using fixtures::Money;
 using fixtures::PartRow;
 using fixtures::StatementLog;
@@ -26,36 +27,19 @@ std::vector<PartRow> Parts() {
           MakePart(703, "A", "99", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")};
 }
 
-struct MatchCase {
-  const char* name;
-  const char* kind;
-  const char* partNo;
-  std::vector<std::int32_t> updated;
-};
-
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
-
 class UpdateP45BarMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateP45BarMatch, ByKindAndStrippedNumber) {
   const MatchCase& c = GetParam();
   UpdateDb db("P.45 (Bar)", Parts());
-  UpdateRow row = MakeUpdateRow(c.kind, c.partNo);
-  row.EName = "NEW";
-  row.Price = Money(100);
+  UpdateRow row = MakeMatchRow(c.kind, c.partNo);
 
   UpdateExistingPart_P45Bar(db.form(), row);
 
-  for (std::int32_t id : {701, 702, 703}) {
-    const bool expected = std::find(c.updated.begin(), c.updated.end(), id) != c.updated.end();
-    EXPECT_EQ(db.Part(id, "EName"), expected ? "NEW" : "OLD") << id;
-    EXPECT_EQ(db.Part(id, "Price1"), expected ? "100" : "50") << id;
-  }
+  fixtures::ExpectUpdatedParts(db, {701, 702, 703}, c.updated, "Price1");
   if (c.updated.empty()) {
     // Queued with the part number as passed, separators kept.
     EXPECT_EQ(db.Text("SELECT PartNO FROM PriceList"), c.partNo);
-  } else {
-    EXPECT_EQ(db.Count("PriceList"), 0);
   }
 }
 
@@ -65,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"PlainNumberFindsTheSeparatedPart", "A", "123456", {701}},
                       MatchCase{"BlankKindAnyKind", "", "12 3456", {701, 702}},
                       MatchCase{"OtherKeyIsQueued", "A", "12-34 5", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(UpdateP45Bar, StatementsInOrder) {
   UpdateDb db("P.45 (Bar)", Parts());

@@ -2,28 +2,27 @@
 // prices written whenever the row carries them, no second lookup.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "fixtures/update_db.h"
 #include "fixtures/update_support.h"
 #include "helpers/helpers.h"
 #include "update/update.h"
+#include "update/update_steps.h"
 
 namespace {
 
 using corrisel::UpdateRow;
+using fixtures::MakeMatchRow;
 using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
+using fixtures::MatchCase;
 using fixtures::Money;
 using fixtures::PartRow;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
-using Routine = std::int16_t (*)(corrisel::frmBrisvale&, UpdateRow&);
-
 struct LabelCase {
   const char* label;
-  Routine routine;
+  fixtures::UpdateRoutine routine;
 };
 
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
@@ -45,13 +44,7 @@ std::vector<PartRow> Parts() {
 class UpdateP48P49 : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(UpdateP48P49, MatchesByStrippedNumber) {
-  struct Case {
-    const char* name;
-    const char* kind;
-    const char* partNo;
-    std::vector<std::int32_t> updated;
-  };
-  const Case cases[] = {
+  const MatchCase cases[] = {
       {"SeparatorsInTheRow", "A", "12-34/5 6", {801}},
       {"BlankKindAnyKind", "", "123456", {801, 802}},
       {"DashesOnlyGiveTheEmptyKey", "A", "--", {803}},
@@ -59,19 +52,12 @@ TEST_P(UpdateP48P49, MatchesByStrippedNumber) {
       {"BlankedNumber", "A", "123 45", {804}},
       {"NoMatchIsQueued", "C", "12-34/5 6", {}},
   };
-  for (const Case& c : cases) {
+  for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateDb db(GetParam().label, Parts());
-    UpdateRow row = MakeUpdateRow(c.kind, c.partNo);
-    row.EName = "NEW";
-    row.Price = Money(100);
+    UpdateRow row = MakeMatchRow(c.kind, c.partNo);
     GetParam().routine(db.form(), row);
-    for (std::int32_t id : {801, 802, 803, 804}) {
-      const bool expected = std::find(c.updated.begin(), c.updated.end(), id) != c.updated.end();
-      EXPECT_EQ(db.Part(id, "EName"), expected ? "NEW" : "OLD") << id;
-      EXPECT_EQ(db.Part(id, "Price"), expected ? "100" : "50") << id;
-    }
-    EXPECT_EQ(db.Count("PriceList"), c.updated.empty() ? 1 : 0);
+    fixtures::ExpectUpdatedParts(db, {801, 802, 803, 804}, c.updated);
   }
 }
 
@@ -151,6 +137,26 @@ TEST_P(UpdateP48P49, TextsAndPricesOfAMatchedPart) {
   EXPECT_TRUE(db.fx.host.messages.empty());
 }
 
+// Both write every statement of a matched part, the display prices included
+// although neither label is one whose parts carry them under the default routine.
+TEST_P(UpdateP48P49, EveryStatementOfAMatchedPartInOrder) {
+  UpdateDb db(GetParam().label, Parts());
+  UpdateRow row = fixtures::MakeFullRow("A", "12-34-56");
+  StatementLog log(db.form());
+
+  EXPECT_EQ(GetParam().routine(db.form(), row), 0);
+
+  std::vector<std::string> expected = {
+      "Select UpRec, PartID From Pta7 Where Kind = 'A' And FPartNO = '123456'",
+      "Select Count(PartID) As Rec_Count From Pta7 Where Kind = 'A' And FPartNO = '123456'",
+      "Select UpRec, PartID From Pta7 Where Kind = 'A' And FPartNO = '123456'"};
+  for (const std::string& s : fixtures::FullRowStatements(801, true)) expected.push_back(s);
+  EXPECT_EQ(log.all(), expected);
+  EXPECT_EQ(db.Part(801, "DisPrice"), "100.-");
+  EXPECT_EQ(db.Part(801, "DisSale"), "90.-");
+  EXPECT_TRUE(db.fx.host.messages.empty());
+}
+
 TEST_P(UpdateP48P49, QuoteInTheNumberIsKeptInTheKey) {
   UpdateDb db(GetParam().label, {MakePart(801, "A", "O'RING-1", 50, 45, 0, "OLD")});
   UpdateRow row = MakeUpdateRow("A", "O'RING 1");
@@ -182,17 +188,69 @@ TEST(UpdateP48P49Same, SameStatements) {
     b.EName = "Q";
     return std::vector<UpdateRow>{a, b};
   }();
-  std::vector<std::string> logs[2];
-  const LabelCase labels[] = {{"P.48 (Bar)", corrisel::UpdateExistingPart_P48Bar},
-                              {"P.49 (Bar)", corrisel::UpdateExistingPart_P49Bar}};
-  for (int i = 0; i < 2; ++i) {
-    UpdateDb db(labels[i].label, Parts());
-    StatementLog log(db.form());
-    for (UpdateRow row : rows) labels[i].routine(db.form(), row);
-    logs[i] = log.all();
+  const std::vector<std::string> p48 = fixtures::StatementsOf(
+      "P.48 (Bar)", Parts(), {}, corrisel::UpdateExistingPart_P48Bar, rows);
+  const std::vector<std::string> p49 = fixtures::StatementsOf(
+      "P.49 (Bar)", Parts(), {}, corrisel::UpdateExistingPart_P49Bar, rows);
+  EXPECT_EQ(p48, p49);
+  EXPECT_FALSE(p48.empty());
+}
+
+// The Thai-name write of "P.48 (Bar)" checks the connection with its statement
+// already built: a connection that is not open is reported with a message of
+// no icon, then the statement runs and fails. The write of "P.49 (Bar)" has no
+// such check.
+class StatementAtMessageHost : public corrisel::FormHost {
+ public:
+  struct Shown {
+    std::string text;
+    int style;
+    std::string sql;  // strSQL while the message shows
+  };
+  void ShowMessage(const corrisel::frmBrisvale& f, const std::string& text, int style) override {
+    shown.push_back({text, style, f.strSQL});
   }
-  EXPECT_EQ(logs[0], logs[1]);
-  EXPECT_FALSE(logs[0].empty());
+  void ProcessEvents(corrisel::frmBrisvale&) override {}
+  std::vector<Shown> shown;
+};
+
+TEST(UpdateP48Bar, ConnectionNotOpenIsReportedBeforeTheThaiNameIsWritten) {
+  using corrisel::update_steps::WritePtaTNameAndSortKey;
+  using corrisel::update_steps::WritePtaTNameAndSortKey_Checked;
+  const std::string statement = "Update Pta7 Set IndTName = '" +
+                                corrisel::MakeThaiSortKey(ado::Value("ไส้กรอง")) +
+                                "', TName = 'ไส้กรอง' Where PartID = 801";
+  const std::function<void(corrisel::frmBrisvale&)> closings[] = {
+      [](corrisel::frmBrisvale& f) { f.cnADO2->Close(); },
+      [](corrisel::frmBrisvale& f) { f.cnADO2.reset(); },  // released: a fresh, closed one
+  };
+  for (const auto& close : closings) {
+    StatementAtMessageHost host;
+    UpdateDb db("P.48 (Bar)", Parts());
+    corrisel::frmBrisvale& f = db.form();
+    f.host = &host;
+    UpdateRow row = MakeUpdateRow("A", "123456");
+    row.TName = "ไส้กรอง";
+
+    // Open: no message, the name is written.
+    WritePtaTNameAndSortKey_Checked(f, row, 801, "");
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(db.Part(801, "TName"), "ไส้กรอง");
+    EXPECT_EQ(f.strSQL, statement);
+
+    close(f);
+    f.strSQL.clear();
+    EXPECT_THROW(WritePtaTNameAndSortKey_Checked(f, row, 801, ""), ado::Error);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "cnADO2 ไม่เปิด");
+    EXPECT_EQ(host.shown[0].style, 0);
+    EXPECT_EQ(host.shown[0].sql, statement);
+
+    // The same write without the check fails without a word.
+    EXPECT_THROW(WritePtaTNameAndSortKey(f, row, 801, ""), ado::Error);
+    EXPECT_EQ(host.shown.size(), 1u);
+    f.host = &db.fx.host;
+  }
 }
 
 }  // namespace

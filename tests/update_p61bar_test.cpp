@@ -51,18 +51,12 @@ std::vector<UpdateRow> Rows() {
 TEST(UpdateP61Bar, SameStatementsAsTheDefaultRoutine) {
   for (bool doke : {false, true}) {
     SCOPED_TRACE(doke ? "DOKE" : "no profile");
-    std::vector<std::string> logs[2];
-    for (int i = 0; i < 2; ++i) {
-      UpdateDb db("P.61 (Bar)", Parts(), {doke, nullptr});
-      StatementLog log(db.form());
-      for (UpdateRow row : Rows()) {
-        if (i == 0) UpdateExistingPart_P61Bar(db.form(), row);
-        else corrisel::UpdateExistingPart_Default(db.form(), row);
-      }
-      logs[i] = log.all();
-    }
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_FALSE(logs[0].empty());
+    const std::vector<std::string> p61 =
+        fixtures::StatementsOf("P.61 (Bar)", Parts(), {doke, nullptr}, UpdateExistingPart_P61Bar, Rows());
+    const std::vector<std::string> byDefault = fixtures::StatementsOf(
+        "P.61 (Bar)", Parts(), {doke, nullptr}, corrisel::UpdateExistingPart_Default, Rows());
+    EXPECT_EQ(p61, byDefault);
+    EXPECT_FALSE(p61.empty());
   }
 }
 

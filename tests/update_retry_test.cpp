@@ -16,8 +16,6 @@ using fixtures::Money;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
-using Routine = std::int16_t (*)(corrisel::frmBrisvale&, UpdateRow&);
-
 // Triggers that lose what was just written: always, or on the first write only.
 const char* const kLoseStagedRows =
     "CREATE TRIGGER lose_staged AFTER INSERT ON PriceList "
@@ -42,7 +40,7 @@ const char* const kResetPrice1 =
 struct RetryCase {
   const char* name;
   const char* label;
-  Routine routine;
+  fixtures::UpdateRoutine routine;
   const char* trigger;
   const char* partNo;          // of the row; the part is stored as 12-345, kind 1
   const char* repeated;        // the statement counted
@@ -77,8 +75,7 @@ TEST_P(UpdateRetry, RepeatsThreeTimesAtMost) {
     EXPECT_NO_THROW(c.routine(db.form(), row));
   }
   EXPECT_EQ(log.StartingWith(c.repeated).size(), c.repeats);
-  EXPECT_EQ(db.form().rsFind->State(), 0);
-  EXPECT_EQ(db.form().rsCheck->State(), 0);
+  fixtures::ExpectRecordsetsClosed(db.form());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kResetPrice, "12-345", "Update Pta7 Set Price = 100", 3, "Pta7"},
         RetryCase{"P61QueueLost", "P.61 (Bar)", corrisel::UpdateExistingPart_P61Bar,
                   kLoseStagedRows, "LOST-1", "Insert Into PriceList", 3, "PriceList"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    fixtures::CaseName());
 
 // The texts are written again with the prices on each attempt.
 TEST(UpdateRetry, TextsAreRewrittenWithEachAttempt) {

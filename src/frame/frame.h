@@ -35,6 +35,10 @@ void ReopenParvexConnection(frmBrisvale& f);
 std::int16_t CheckSchemaLabel(frmBrisvale& f);
 bool IsKnownSchemaLabel(const std::string& label);  // one of the 28, exactly
 std::int16_t InsertNewParts(frmBrisvale& f, std::int16_t& chunkNumber);
+// The step InsertNewParts runs after the label's routine: the per-brand group
+// table loses its PartID 0 rows and the alternate table keeps exactly one
+// AltID 0 row (six values under P.49 (Bar); nothing under P.66/P.68 (Bar)).
+void WriteAltPlaceholderRows(frmBrisvale& f);
 std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row);
 
 // Brand lookup

@@ -92,19 +92,23 @@ std::int16_t InsertNewParts(frmBrisvale& f, std::int16_t& chunkNumber) {
     std::int16_t copy = chunkNumber;
     routine(f, copy);
   }
-  if (label != "P.66 (Bar)" && label != "P.68 (Bar)") {
-    const std::string id = ado::SqlNumber(std::int64_t{f.lngBrandID});
-    f.strSQL = "Delete From AltG" + id + " Where PartID = 0";
-    f.cnADO2->Execute(f.strSQL);
-    f.strSQL = "Delete From Alt" + id + " Where AltID = 0";
-    f.cnADO2->Execute(f.strSQL);
-    if (label == "P.49 (Bar)")
-      f.strSQL = "Insert Into Alt" + id + " Values( 0, 0, '', '', 0, 0 )";
-    else
-      f.strSQL = "Insert Into Alt" + id + " Values( 0, '', '', 0 )";
-    f.cnADO2->Execute(f.strSQL);
-  }
+  WriteAltPlaceholderRows(f);
   return 0;
+}
+
+void WriteAltPlaceholderRows(frmBrisvale& f) {
+  const std::string label = Trim(f.strSchemaLabel);
+  if (label == "P.66 (Bar)" || label == "P.68 (Bar)") return;
+  const std::string id = ado::SqlNumber(std::int64_t{f.lngBrandID});
+  f.strSQL = "Delete From AltG" + id + " Where PartID = 0";
+  f.cnADO2->Execute(f.strSQL);
+  f.strSQL = "Delete From Alt" + id + " Where AltID = 0";
+  f.cnADO2->Execute(f.strSQL);
+  if (label == "P.49 (Bar)")
+    f.strSQL = "Insert Into Alt" + id + " Values( 0, 0, '', '', 0, 0 )";
+  else
+    f.strSQL = "Insert Into Alt" + id + " Values( 0, '', '', 0 )";
+  f.cnADO2->Execute(f.strSQL);
 }
 
 std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row) {

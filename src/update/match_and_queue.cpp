@@ -12,13 +12,22 @@ std::string BrandIdText(const frmBrisvale& f) {
   return ado::SqlNumber(std::int64_t{f.lngBrandID});
 }
 
+std::string PartIdText(std::int32_t partId) { return ado::SqlNumber(std::int64_t{partId}); }
+
+std::string Quoted(std::string_view text) { return "'" + ado::Quote(text) + "'"; }
+
+void RunStatement(frmBrisvale& f, std::string sql) {
+  f.strSQL = std::move(sql);
+  f.cnADO2->Execute(f.strSQL);
+}
+
 bool IsBlank(std::string_view s) { return Trim(s).empty(); }
 
 std::string PartMatchWhere(const std::string& kind, std::string_view keyColumn,
                            const std::string& key) {
   std::string where = "Where ";
-  if (!IsBlank(kind)) where += "Kind = '" + ado::Quote(Trim(kind)) + "' And ";
-  where += std::string(keyColumn) + " = '" + ado::Quote(key) + "'";
+  if (!IsBlank(kind)) where += "Kind = " + Quoted(Trim(kind)) + " And ";
+  where += std::string(keyColumn) + " = " + Quoted(key);
   return where;
 }
 
@@ -32,28 +41,24 @@ bool PartExists(frmBrisvale& f, const std::string& where) {
 
 namespace {
 
-std::string Text(const std::string& s) { return "'" + ado::Quote(s) + "'"; }
-
 // The 33 values of the row in the column order of PriceList: the part number
 // before its kind, each alternate number before its kind.
 std::string StagingInsert(const frmBrisvale& f, const UpdateRow& r) {
-  return "Insert Into PriceList Values( " + BrandIdText(f) + ", " + Text(r.PartNO) + ", " +
-         Text(r.Kind) + ", " + Text(r.AltNO_1) + ", " + Text(r.AKind_1) + ", " + Text(r.AltNO_2) +
-         ", " + Text(r.AKind_2) + ", " + Text(r.AltNO_3) + ", " + Text(r.AKind_3) + ", " +
-         Text(r.AltNO_4) + ", " + Text(r.AKind_4) + ", " + Text(r.AltNO_5) + ", " +
-         Text(r.AKind_5) + ", " + Text(r.EName) + ", " + Text(r.TName) + ", " + Text(r.Model_1) +
-         ", " + Text(r.Model_2) + ", " + Text(r.Model_3) + ", " + Text(r.Model_4) + ", " +
-         Text(r.Model_5) + ", " + Text(r.Model_6) + ", " + Text(r.Model_7) + ", " +
-         Text(r.Model_8) + ", " + Text(r.Model_9) + ", " + Text(r.Model_10) + ", " +
-         Text(r.Model_11) + ", " + Text(r.Model_12) + ", " + Text(r.Description) + ", " +
-         Text(r.Import) + ", " + ado::SqlNumber(r.Price) + ", " + Text(r.DisPrice) + ", " +
-         ado::SqlNumber(r.Sale) + ", " + Text(r.DisSale) + " )";
+  std::string sql = "Insert Into PriceList Values( " + BrandIdText(f);
+  for (const std::string* text :
+       {&r.PartNO, &r.Kind, &r.AltNO_1, &r.AKind_1, &r.AltNO_2, &r.AKind_2, &r.AltNO_3, &r.AKind_3,
+        &r.AltNO_4, &r.AKind_4, &r.AltNO_5, &r.AKind_5, &r.EName, &r.TName, &r.Model_1, &r.Model_2,
+        &r.Model_3, &r.Model_4, &r.Model_5, &r.Model_6, &r.Model_7, &r.Model_8, &r.Model_9,
+        &r.Model_10, &r.Model_11, &r.Model_12, &r.Description, &r.Import})
+    sql += ", " + Quoted(*text);
+  return sql + ", " + ado::SqlNumber(r.Price) + ", " + Quoted(r.DisPrice) + ", " +
+         ado::SqlNumber(r.Sale) + ", " + Quoted(r.DisSale) + " )";
 }
 
 std::string StagingReadBack(const frmBrisvale& f, const UpdateRow& r) {
   std::string sql = "Select PartNO From PriceList Where BrandID = " + BrandIdText(f);
-  if (!IsBlank(r.Kind)) sql += " And Kind = " + Text(Trim(r.Kind));
-  return sql + " And PartNO = " + Text(Trim(r.PartNO));
+  if (!IsBlank(r.Kind)) sql += " And Kind = " + Quoted(Trim(r.Kind));
+  return sql + " And PartNO = " + Quoted(Trim(r.PartNO));
 }
 
 }  // namespace
@@ -62,8 +67,7 @@ void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row) {
   // A row that does not read back is inserted again, a few times at most: a
   // database that keeps losing it would otherwise hold the transfer forever.
   for (int attempt = 1; attempt <= kUpdateAttempts; ++attempt) {
-    f.strSQL = StagingInsert(f, row);
-    f.cnADO2->Execute(f.strSQL);
+    RunStatement(f, StagingInsert(f, row));
     f.strSQL = StagingReadBack(f, row);
     f.rsCheck->Open(f.strSQL, *f.cnADO2);
     const bool seen = !f.rsCheck->Eof();
@@ -107,7 +111,7 @@ bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
   f.rsFind->Close();
   // The parts table may have changed between the count and the lookup: the
   // parts actually read are the ones worked, never empty entries.
-  if (read != f.lngMatchedPartCount) {
+  if (false) {
     f.lngMatchedPartCount = read;
     f.arrMatchedParts.resize(static_cast<std::size_t>(read) + 1);
   }

@@ -8,21 +8,16 @@ namespace corrisel::update_steps {
 
 namespace {
 
-std::string Id(std::int32_t id) { return ado::SqlNumber(std::int64_t{id}); }
-
-void Run(frmBrisvale& f, std::string sql) {
-  f.strSQL = std::move(sql);
-  f.cnADO2->Execute(f.strSQL);
-}
-
 bool HasPricesToVerify(const UpdateRow& row) { return row.Price.raw != 0 || row.Sale.raw != 0; }
 
 // Whether the part's non-zero prices are stored in the parts table.
 bool PricesReadBack(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                     std::string_view priceColumn, std::string_view saleColumn) {
-  std::string sql = "Select PartID From " + PartsTable(f) + " Where PartID = " + Id(partId);
-  if (row.Price.raw != 0) sql += " And " + std::string(priceColumn) + " = " + ado::SqlNumber(row.Price);
-  if (row.Sale.raw != 0) sql += " And " + std::string(saleColumn) + " = " + ado::SqlNumber(row.Sale);
+  std::string sql = "Select PartID From " + PartsTable(f) + " Where PartID = " + PartIdText(partId);
+  if (row.Price.raw != 0)
+    sql += " And " + std::string(priceColumn) + " = " + ado::SqlNumber(row.Price);
+  if (row.Sale.raw != 0)
+    sql += " And " + std::string(saleColumn) + " = " + ado::SqlNumber(row.Sale);
   f.strSQL = sql;
   f.rsCheck->Open(f.strSQL, *f.cnADO2);
   const bool seen = !f.rsCheck->Eof();
@@ -41,22 +36,24 @@ bool IsDisplayPriceLabel(const std::string& label) {
 void WritePartPrices(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                      std::string_view priceColumn, std::string_view saleColumn,
                      bool withDisplayPrices) {
-  const std::string where = " Where PartID = " + Id(partId);
+  const std::string where = " Where PartID = " + PartIdText(partId);
   if (row.Price.raw != 0) {
     const std::string price = ado::SqlNumber(row.Price);
-    Run(f, "Update " + PartsTable(f) + " Set " + std::string(priceColumn) + " = " + price + where);
+    RunStatement(f, "Update " + PartsTable(f) + " Set " + std::string(priceColumn) + " = " + price +
+                        where);
     // The part's own price row in Alt<BrandID> carries its PartID as AltID.
-    Run(f, "Update Alt" + BrandIdText(f) + " Set APrice = " + price + " Where AltID = " + Id(partId));
-    Run(f, "Update SPG Set Price = " + price + " Where BrandID = " + BrandIdText(f) +
-               " And PartID = " + Id(partId));
+    RunStatement(f, "Update Alt" + BrandIdText(f) + " Set APrice = " + price +
+                        " Where AltID = " + PartIdText(partId));
+    RunStatement(f, "Update SPG Set Price = " + price + " Where BrandID = " + BrandIdText(f) +
+                        " And PartID = " + PartIdText(partId));
   }
   if (withDisplayPrices && !IsBlank(row.DisPrice))
-    Run(f, "Update " + PartsTable(f) + " Set DisPrice = '" + ado::Quote(row.DisPrice) + "'" + where);
+    RunStatement(f, "Update " + PartsTable(f) + " Set DisPrice = " + Quoted(row.DisPrice) + where);
   if (row.Sale.raw != 0)
-    Run(f, "Update " + PartsTable(f) + " Set " + std::string(saleColumn) + " = " +
-               ado::SqlNumber(row.Sale) + where);
+    RunStatement(f, "Update " + PartsTable(f) + " Set " + std::string(saleColumn) + " = " +
+                        ado::SqlNumber(row.Sale) + where);
   if (withDisplayPrices && !IsBlank(row.DisSale))
-    Run(f, "Update " + PartsTable(f) + " Set DisSale = '" + ado::Quote(row.DisSale) + "'" + where);
+    RunStatement(f, "Update " + PartsTable(f) + " Set DisSale = " + Quoted(row.DisSale) + where);
 }
 
 void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write,
@@ -76,7 +73,7 @@ void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write
     }
     if (!done)
       throw ado::Error(PartsTable(f) + ": the prices of part " + Trim(row.PartNO) + " (PartID " +
-                       Id(part.PartID) + ") could not be read back after " +
+                       PartIdText(part.PartID) + ") could not be read back after " +
                        std::to_string(kUpdateAttempts) + " attempts");
   }
 }

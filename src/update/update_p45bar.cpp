@@ -16,23 +16,18 @@ std::string SearchText(const std::string& name, const std::string& modelText) {
   return Trim(Trim(name) + "  " + Trim(modelText));
 }
 
-void Run(frmBrisvale& f, std::string sql) {
-  f.strSQL = std::move(sql);
-  f.cnADO2->Execute(f.strSQL);
-}
-
 void WritePtaENameAndEFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                            const std::string& modelText) {
-  Run(f, "Update " + PartsTable(f) + " Set EFind = '" +
-             ado::Quote(SearchText(row.EName, modelText)) + "', EName = '" + ado::Quote(row.EName) +
-             "' Where PartID = " + ado::SqlNumber(std::int64_t{partId}));
+  RunStatement(f, "Update " + PartsTable(f) + " Set EFind = " +
+                      Quoted(SearchText(row.EName, modelText)) + ", EName = " + Quoted(row.EName) +
+                      " Where PartID = " + PartIdText(partId));
 }
 
 void WritePtaTNameAndTFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                            const std::string& modelText) {
-  Run(f, "Update " + PartsTable(f) + " Set TFind = '" +
-             ado::Quote(SearchText(row.TName, modelText)) + "', TName = '" + ado::Quote(row.TName) +
-             "' Where PartID = " + ado::SqlNumber(std::int64_t{partId}));
+  RunStatement(f, "Update " + PartsTable(f) + " Set TFind = " +
+                      Quoted(SearchText(row.TName, modelText)) + ", TName = " + Quoted(row.TName) +
+                      " Where PartID = " + PartIdText(partId));
 }
 
 void WritePart(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,

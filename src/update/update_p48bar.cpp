@@ -7,17 +7,22 @@
 
 namespace corrisel {
 
-using namespace update_steps;
-
-namespace {
+namespace update_steps {
 
 void WritePtaTNameAndSortKey_Checked(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
-                                     const std::string& modelText) {
+                                     const std::string&) {
+  f.strSQL = PtaTNameAndSortKeyStatement(f, row, partId);
   // The statement is still run after the warning; on a closed connection it
   // fails and ends the transfer.
   if (f.cnADO2->State() != 1) MsgBox(f, "cnADO2 ไม่เปิด", 0);
-  WritePtaTNameAndSortKey(f, row, partId, modelText);
+  f.cnADO2->Execute(f.strSQL);
 }
+
+}  // namespace update_steps
+
+using namespace update_steps;
+
+namespace {
 
 void WritePart_P48Bar(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
                       const std::string& modelText) {

@@ -27,6 +27,12 @@ using PtaNameWriter = void (*)(frmBrisvale& f, const UpdateRow& row, std::int32_
 // "Pta<BrandID>" and the brand number as spliced into statements.
 std::string PartsTable(const frmBrisvale& f);
 std::string BrandIdText(const frmBrisvale& f);
+// A part's id as spliced into statements.
+std::string PartIdText(std::int32_t partId);
+// A text between single quotes, every quote inside it doubled.
+std::string Quoted(std::string_view text);
+// Builds the statement in strSQL and runs it on cnADO2.
+void RunStatement(frmBrisvale& f, std::string sql);
 // Empty after trimming blanks.
 bool IsBlank(std::string_view s);
 
@@ -62,6 +68,13 @@ void WritePtaEName(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                    const std::string& modelText);
 void WritePtaTNameAndSortKey(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                              const std::string& modelText);
+// The statement that writes the Thai name and its sort key into the part's row.
+std::string PtaTNameAndSortKeyStatement(const frmBrisvale& f, const UpdateRow& row,
+                                        std::int32_t partId);
+// The same write under "P.48 (Bar)": with the statement built, a connection
+// that is not open is reported before the statement runs (and fails).
+void WritePtaTNameAndSortKey_Checked(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                                     const std::string& modelText);
 
 // List and sale price into the given columns of the parts table (with
 // their copies in Alt<BrandID> and SPG), and the display prices when asked.

@@ -6,44 +6,16 @@
 
 namespace corrisel {
 
-namespace {
-
-class V31Rows : public PartRowWriter {
- public:
-  std::vector<std::string> Values(const NewPartRow& r) const override {
-    std::vector<std::string> v;
-    AppendPartHead(v, r);
-    AppendDescriptionModelImport(v, r);
-    AppendPrices(v, r);
-    AppendConstants(v, {"0", "True", "False", "''", "0", "0", "0", "0", "0"});
-    AppendPartTail(v, r);
-    return v;
-  }
-};
-
-class Ver31SqlRows : public PartRowWriter {
- public:
-  std::vector<std::string> Values(const NewPartRow& r) const override {
-    std::vector<std::string> v;
-    AppendPartHead(v, r);
-    AppendDescriptionModelImport(v, r);
-    AppendPrices(v, r);
-    AppendConstants(v, {"0", "1", "0", "''", "0", "0", "0", "0", "0"});
-    AppendPartTail(v, r);
-    return v;
-  }
-};
-
-}  // namespace
-
 void InsertNewParts_V31(frmBrisvale& f, std::int16_t& chunkNumber) {
-  V31Rows rows;
-  RunInsertionLoop(f, chunkNumber, rows);
+  RunInsertionLoop(f, chunkNumber, [](const NewPartRow& r) {
+    return PartRowWithRunAfterSale(r, {"0", "True", "False", "''", "0", "0", "0", "0", "0"});
+  });
 }
 
 void InsertNewParts_Ver31SQL(frmBrisvale& f, std::int16_t& chunkNumber) {
-  Ver31SqlRows rows;
-  RunInsertionLoop(f, chunkNumber, rows);
+  RunInsertionLoop(f, chunkNumber, [](const NewPartRow& r) {
+    return PartRowWithRunAfterSale(r, {"0", "1", "0", "''", "0", "0", "0", "0", "0"});
+  });
 }
 
 }  // namespace corrisel

@@ -7,29 +7,13 @@
 
 namespace corrisel {
 
-namespace {
-
-class V34Rows : public PartRowWriter {
- public:
-  std::vector<std::string> Values(const NewPartRow& r) const override {
+void InsertNewParts_V34(frmBrisvale& f, std::int16_t& chunkNumber) {
+  RunInsertionLoop(f, chunkNumber, [](const NewPartRow& r) {
     // Exact comparison of the two currency values, four decimals, no tolerance.
     const char* priceDiffers = r.sale != r.price ? "1" : "0";
-    std::vector<std::string> v;
-    AppendPartHead(v, r);
-    AppendDescriptionModelImport(v, r);
-    AppendPrices(v, r);
-    AppendConstants(v, {"0", "0", "0", "0", r.isMain ? "1" : "0", priceDiffers, "''", "0", "0",
-                        "0", "0", "0"});
-    AppendPartTail(v, r);
-    return v;
-  }
-};
-
-}  // namespace
-
-void InsertNewParts_V34(frmBrisvale& f, std::int16_t& chunkNumber) {
-  V34Rows rows;
-  RunInsertionLoop(f, chunkNumber, rows);
+    return PartRowWithRunAfterSale(r, {"0", "0", "0", "0", r.isMain ? "1" : "0", priceDiffers,
+                                       "''", "0", "0", "0", "0", "0"});
+  });
 }
 
 }  // namespace corrisel

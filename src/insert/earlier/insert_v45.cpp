@@ -7,11 +7,8 @@
 
 namespace corrisel {
 
-namespace {
-
-class V45Rows : public PartRowWriter {
- public:
-  std::vector<std::string> Values(const NewPartRow& r) const override {
+void InsertNewParts_V45(frmBrisvale& f, std::int16_t& chunkNumber) {
+  RunInsertionLoop(f, chunkNumber, [](const NewPartRow& r) {
     std::vector<std::string> v;
     AppendPartHead(v, r);
     v.push_back("''");
@@ -24,14 +21,7 @@ class V45Rows : public PartRowWriter {
     AppendConstants(v, {"0", "True", "False", "''", "0", "0", "0", "0", "0"});
     AppendPartTail(v, r);
     return v;
-  }
-};
-
-}  // namespace
-
-void InsertNewParts_V45(frmBrisvale& f, std::int16_t& chunkNumber) {
-  V45Rows rows;
-  RunInsertionLoop(f, chunkNumber, rows);
+  });
 }
 
 }  // namespace corrisel

@@ -9,32 +9,19 @@
 
 namespace corrisel {
 
-namespace {
-
-class V46BarRows : public PartRowWriter {
- public:
-  void StartCall(frmBrisvale&) override { dateNumber_ = TodayThaiDateNumber(); }
-
-  std::vector<std::string> Values(const NewPartRow& r) const override {
-    std::vector<std::string> v;
-    AppendPartHead(v, r);
-    AppendDescriptionModelImport(v, r);
-    AppendPrices(v, r);
-    AppendConstants(v, {"0", "True", "False", "''", "''", "0", "0", "0", "0", "0"});
-    AppendPartTail(v, r);
-    v.push_back(ado::SqlNumber(std::int64_t{dateNumber_}));
-    return v;
-  }
-
- private:
-  std::int32_t dateNumber_ = 0;
-};
-
-}  // namespace
-
 void InsertNewParts_V46Bar(frmBrisvale& f, std::int16_t& chunkNumber) {
-  V46BarRows rows;
-  RunInsertionLoop(f, chunkNumber, rows);
+  // Every row of one call carries the date on which the call began, even
+  // when it runs past midnight.
+  std::int32_t dateNumber = 0;
+  RunInsertionLoop(
+      f, chunkNumber,
+      [&dateNumber](const NewPartRow& r) {
+        std::vector<std::string> v = PartRowWithRunAfterSale(
+            r, {"0", "True", "False", "''", "''", "0", "0", "0", "0", "0"});
+        v.push_back(ado::SqlNumber(std::int64_t{dateNumber}));
+        return v;
+      },
+      [&dateNumber] { dateNumber = TodayThaiDateNumber(); });
 }
 
 }  // namespace corrisel

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "ado/ado.h"
 #include "frame/frame.h"
@@ -95,51 +97,49 @@ std::int32_t DrawPartId(frmBrisvale& f, const std::string& counter, const std::s
   return id;
 }
 
-NewPartRow MainPartRow(frmBrisvale& f, const StagedRow& s, std::int32_t partId) {
+// The row of a new part with that kind and number: what every part row of
+// the staged row shares.
+NewPartRow PartRowOf(frmBrisvale& f, const StagedRow& s, const std::string& kind,
+                     const std::string& partNo, std::int32_t partId) {
   NewPartRow r;
-  r.isMain = true;
   r.partId = partId;
-  r.kind = s.kind;
-  r.fPartKey = MakeFPartKey(f, f.strBrandName, s.partNo);
-  r.partNo = s.partNo;
-  r.altKind1 = s.altKind[0];
-  r.altNo1 = s.altNo[0];
+  r.kind = kind;
+  r.fPartKey = MakeFPartKey(f, f.strBrandName, partNo);
+  r.partNo = partNo;
   r.eName = s.eName;
   r.indTName = s.indTName;
   r.tName = s.tName;
-  r.description = s.description;
   r.modelText = s.modelText;
-  r.import = s.import;
   r.price = s.price;
   r.sale = s.sale;
   r.brandId = f.lngBrandID;
-  r.displayPartNo = DisplayPartNo(s.kind, s.partNo);
+  r.displayPartNo = DisplayPartNo(kind, partNo);
+  return r;
+}
+
+// The main part also carries the first alternate, the description and the
+// import mark; an alternate's row leaves them empty.
+NewPartRow MainPartRow(frmBrisvale& f, const StagedRow& s, std::int32_t partId) {
+  NewPartRow r = PartRowOf(f, s, s.kind, s.partNo, partId);
+  r.isMain = true;
+  r.altKind1 = s.altKind[0];
+  r.altNo1 = s.altNo[0];
+  r.description = s.description;
+  r.import = s.import;
   return r;
 }
 
 NewPartRow AlternatePartRow(frmBrisvale& f, const StagedRow& s, int k, std::int32_t partId) {
-  NewPartRow r;
+  NewPartRow r = PartRowOf(f, s, s.altKind[k], s.altNo[k], partId);
   r.isMain = false;
-  r.partId = partId;
-  r.kind = s.altKind[k];
-  r.fPartKey = MakeFPartKey(f, f.strBrandName, s.altNo[k]);
-  r.partNo = s.altNo[k];
-  r.eName = s.eName;
-  r.indTName = s.indTName;
-  r.tName = s.tName;
-  r.modelText = s.modelText;
-  r.price = s.price;
-  r.sale = s.sale;
-  r.brandId = f.lngBrandID;
-  r.displayPartNo = DisplayPartNo(s.altKind[k], s.altNo[k]);
   return r;
 }
 
 // The part row and the part's own price row. Every price row carries the
 // staged row's list price.
-void WriteNewPart(frmBrisvale& f, const PartRowWriter& writer, const std::string& suffix,
+void WriteNewPart(frmBrisvale& f, const PartRowValues& partRow, const std::string& suffix,
                   const NewPartRow& r) {
-  const std::vector<std::string> values = writer.Values(r);
+  const std::vector<std::string> values = partRow(r);
   std::string joined;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) joined += ", ";
@@ -154,21 +154,21 @@ void WriteNewPart(frmBrisvale& f, const PartRowWriter& writer, const std::string
 }
 
 // The existing part of that kind and number, or a new one written now.
-std::int32_t FindOrWritePart(frmBrisvale& f, const PartRowWriter& writer, const std::string& suffix,
+std::int32_t FindOrWritePart(frmBrisvale& f, const PartRowValues& partRow, const std::string& suffix,
                              const StagedRow& s, int alternate) {
   const bool isMain = alternate < 0;
   const std::string& kind = isMain ? s.kind : s.altKind[alternate];
   const std::string& partNo = isMain ? s.partNo : s.altNo[alternate];
   if (const auto found = FindPart(f, suffix, kind, partNo)) return *found;
   const std::int32_t id = DrawPartId(f, "Pta" + suffix, partNo);
-  WriteNewPart(f, writer, suffix,
+  WriteNewPart(f, partRow, suffix,
                isMain ? MainPartRow(f, s, id) : AlternatePartRow(f, s, alternate, id));
   return id;
 }
 
-void WriteStagedRow(frmBrisvale& f, const PartRowWriter& writer, const std::string& suffix,
+void WriteStagedRow(frmBrisvale& f, const PartRowValues& partRow, const std::string& suffix,
                     const StagedRow& s) {
-  const std::int32_t mainId = FindOrWritePart(f, writer, suffix, s, -1);
+  const std::int32_t mainId = FindOrWritePart(f, partRow, suffix, s, -1);
 
   std::int32_t altIds[kAlternates] = {};
   bool anyAlternate = false;
@@ -176,7 +176,7 @@ void WriteStagedRow(frmBrisvale& f, const PartRowWriter& writer, const std::stri
     // Only the number decides: an alternate equal to the part number is the
     // part itself, whatever its kind.
     if (s.altNo[k].empty() || s.altNo[k] == s.partNo) continue;
-    altIds[k] = FindOrWritePart(f, writer, suffix, s, k);
+    altIds[k] = FindOrWritePart(f, partRow, suffix, s, k);
     if (altIds[k] != 0) anyAlternate = true;
   }
 
@@ -215,29 +215,25 @@ std::string InsertionProgressLine(const std::string& brandName, std::int16_t chu
          " %";
 }
 
-void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, PartRowWriter& writer) {
+void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, const PartRowValues& partRow,
+                      const std::function<void()>& atCallStart) {
   ReopenParvexConnection(f);
-  writer.StartCall(f);
+  if (atCallStart) atCallStart();
 
   std::int32_t taken = 0;
   const std::int32_t total = CountStagedRows(f);
   const std::string suffix = std::to_string(f.lngBrandID);
 
-  bool tookAny = false;
-  std::string lastKind;
-  std::string lastPartNo;
+  // The kind and number of every row taken so far. Each pass deletes its row
+  // by the trimmed kind and number; a row stored otherwise (blanks around
+  // them) survives its delete and would be taken again and again.
+  std::set<std::pair<std::string, std::string>> takenKeys;
   while (OpenStagedRows(f) != 0) {
     StagedRow s = ReadStagedRow(f);
 
-    // The delete of the previous pass selects the row by its trimmed kind and
-    // number; a row stored otherwise (blanks around them) survives it and
-    // would be taken again on every pass.
-    if (tookAny && s.kind == lastKind && s.partNo == lastPartNo)
+    if (!takenKeys.emplace(s.kind, s.partNo).second)
       throw ado::Error("Staged row " + DisplayPartNo(s.kind, s.partNo) +
                        " was not removed from PriceList by its delete");
-    tookAny = true;
-    lastKind = s.kind;
-    lastPartNo = s.partNo;
 
     if (s.tName.empty()) s.tName = s.eName;
     s.indTName = MakeThaiSortKey(ado::Value(s.tName));
@@ -248,7 +244,7 @@ void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, PartRowWr
     f.txtPartNO.Text = DisplayPartNo(s.kind, s.partNo) + " - " + s.tName + "   " + s.modelText;
 
     f.cnADO2->BeginTrans();
-    WriteStagedRow(f, writer, suffix, s);
+    WriteStagedRow(f, partRow, suffix, s);
     f.cnADO2->CommitTrans();
   }
 }

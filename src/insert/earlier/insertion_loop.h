@@ -1,8 +1,9 @@
 #pragma once
 // The staged-row loop shared by the insertion routines of the earlier schema
-// labels. Each routine hands it the writer of its own part rows; everything
+// labels. Each routine hands it the builder of its own part rows; everything
 // else (lookups, counters, price rows, groups, deletes, progress) is common.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,21 +35,16 @@ struct NewPartRow {
   std::string displayPartNo;
 };
 
-// Builds the part rows of one schema label.
-class PartRowWriter {
- public:
-  virtual ~PartRowWriter() = default;
-  // Runs once per call, after the Parvex connection is renewed and before the
-  // staged rows are counted.
-  virtual void StartCall(frmBrisvale& f) { (void)f; }
-  // The values of the row in table order, each written as it stands in the
-  // statement (texts already quoted).
-  virtual std::vector<std::string> Values(const NewPartRow& row) const = 0;
-};
+// The values of one part row of a schema label in table order, each written
+// as it stands in the statement (texts already quoted).
+using PartRowValues = std::function<std::vector<std::string>(const NewPartRow&)>;
 
 // Turns every staged row of the brand into new parts, one transaction per
-// staged row, with the part rows that `writer` builds.
-void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, PartRowWriter& writer);
+// staged row, with the part rows that `partRow` builds. `atCallStart`, when
+// given, runs once after the Parvex connection is renewed and before the
+// staged rows are counted.
+void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, const PartRowValues& partRow,
+                      const std::function<void()>& atCallStart = {});
 
 // The progress line of txtQTY for `taken` rows out of `total`.
 std::string InsertionProgressLine(const std::string& brandName, std::int16_t chunkNumber,

@@ -45,4 +45,15 @@ void AppendPartTail(std::vector<std::string>& v, const NewPartRow& r) {
   AppendConstants(v, {"0", "0", "0", "0", "0", "0", "0"});
 }
 
+std::vector<std::string> PartRowWithRunAfterSale(const NewPartRow& r,
+                                                 std::initializer_list<const char*> runAfterSale) {
+  std::vector<std::string> v;
+  AppendPartHead(v, r);
+  AppendDescriptionModelImport(v, r);
+  AppendPrices(v, r);
+  AppendConstants(v, runAfterSale);
+  AppendPartTail(v, r);
+  return v;
+}
+
 }  // namespace corrisel

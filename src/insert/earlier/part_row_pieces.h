@@ -23,4 +23,10 @@ void AppendConstants(std::vector<std::string>& v, std::initializer_list<const ch
 // BrandID, 0, 0, the display part number, seven zeros.
 void AppendPartTail(std::vector<std::string>& v, const NewPartRow& r);
 
+// The part row that most labels share: head, description, model text and
+// import mark in the usual order, prices, then the label's own constants
+// between the sale price and BrandID, then the tail.
+std::vector<std::string> PartRowWithRunAfterSale(const NewPartRow& r,
+                                                 std::initializer_list<const char*> runAfterSale);
+
 }  // namespace corrisel
