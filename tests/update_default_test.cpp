@@ -18,12 +18,13 @@ using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::MatchCase;
 using fixtures::Money;
+using fixtures::OldPart;
 using fixtures::PartRow;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
 std::vector<PartRow> OnePart() {
-  return {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
+  return {OldPart(501, "1", "12-345"),
           MakePart(502, "1", "99-999", 60, 55, 0, "OTHER", "อื่น", "M2")};
 }
 
@@ -128,7 +129,7 @@ class UpdateDefaultLabels : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(UpdateDefaultLabels, EveryStatementOfAMatchedPartInOrder) {
   const LabelCase& c = GetParam();
-  UpdateDb db("P.61 (Bar)", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
+  UpdateDb db("P.61 (Bar)", {OldPart(501, "1", "12-345")});
   db.form().strSchemaLabel = c.label;
   UpdateRow row = fixtures::MakeFullRow("1", "12-345");
   StatementLog log(db.form());
@@ -181,8 +182,7 @@ TEST(UpdateDefault, CountAndCollectedPartsDisagree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UpdateDb db("V.31", {MakePart(501, "1", "55-555", 50, 45, 0, "OLD"),
-                         MakePart(502, "1", "55-555", 50, 45, 0, "OLD")});
+    UpdateDb db("V.31", {OldPart(501, "1", "55-555"), OldPart(502, "1", "55-555")});
     const std::string collect = "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '55-555'";
     int lookups = 0;
     std::vector<std::string> statements;
@@ -205,6 +205,41 @@ TEST(UpdateDefault, CountAndCollectedPartsDisagree) {
     for (const std::string& s : statements)
       EXPECT_EQ(s.find("PartID = 0"), std::string::npos) << s;
     fixtures::ExpectRecordsetsClosed(db.form());
+  }
+}
+
+// Lookups, counts and the collecting of parts go through rsFind; the read-back
+// of a queued row and the verification of prices through rsCheck. A recordset
+// held open shows which: the first statement meant for it cannot be opened.
+TEST(UpdateDefault, EachReadGoesThroughItsRecordset) {
+  struct Case {
+    const char* name;
+    bool holdFind;  // else rsCheck is held
+    const char* partNo;
+    const char* refused;
+    std::size_t runBefore;  // statements run before it
+  };
+  const Case cases[] = {
+      {"MatchInRsFind", true, "12-345",
+       "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '12-345'", 0},
+      {"ReadBackInRsCheck", false, "00-000",
+       "Select PartNO From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '00-000'", 2},
+      {"VerifyInRsCheck", false, "12-345",
+       "Select PartID From Pta7 Where PartID = 501 And Price = 100", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateDb db("V.31", OnePart());
+    corrisel::frmBrisvale& f = db.form();
+    (c.holdFind ? f.rsFind : f.rsCheck)->Open("Select PartID From Pta7", *f.cnADO2);
+    UpdateRow row = MakeMatchRow("1", c.partNo);
+    StatementLog log(f);
+
+    EXPECT_THROW(UpdateExistingPart_Default(f, row), ado::Error);
+
+    EXPECT_EQ(f.strSQL, c.refused);
+    EXPECT_EQ(log.all().size(), c.runBefore);
+    EXPECT_EQ(log.StartingWith(c.refused).size(), 0u);
   }
 }
 
@@ -257,11 +292,9 @@ class UpdateDefaultMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(UpdateDefaultMatch, UpdatesExactlyTheMatchingParts) {
   const MatchCase& c = GetParam();
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD"),
-                       MakePart(502, "2", "12-345", 50, 45, 0, "OLD"),
-                       MakePart(503, "1", "55-555", 50, 45, 0, "OLD"),
-                       MakePart(504, "1", "55-555", 50, 45, 0, "OLD"),
-                       MakePart(505, "1", "66-666", 50, 45, 0, "OLD")});
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345"), OldPart(502, "2", "12-345"),
+                       OldPart(503, "1", "55-555"), OldPart(504, "1", "55-555"),
+                       OldPart(505, "1", "66-666")});
   UpdateRow row = MakeMatchRow(c.kind, c.partNo);
 
   UpdateExistingPart_Default(db.form(), row);
@@ -312,7 +345,7 @@ class UpdateDefaultTexts : public ::testing::TestWithParam<TextsCase> {};
 
 TEST_P(UpdateDefaultTexts, WritesTextsOnlyWhereAllowed) {
   const TextsCase& c = GetParam();
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL")});
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345", c.upRec)});
   db.form().intUpdateNames = c.updateNames;
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.AltNO_1 = "ALT";
@@ -369,7 +402,7 @@ class UpdateDefaultPrices : public ::testing::TestWithParam<PricesCase> {};
 
 TEST_P(UpdateDefaultPrices, WritesAndVerifiesOnlyNonZeroPrices) {
   const PricesCase& c = GetParam();
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")});
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.EName = "NEW";
   row.Price = Money(c.price);
@@ -430,7 +463,7 @@ class UpdateDefaultDisplayPrices : public ::testing::TestWithParam<DisplayCase> 
 
 TEST_P(UpdateDefaultDisplayPrices, FollowTheLabel) {
   const DisplayCase& c = GetParam();
-  UpdateDb db(c.label, {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")});
+  UpdateDb db(c.label, {OldPart(501, "1", "12-345")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.Price = Money(100);
   row.DisPrice = c.disPrice;
@@ -452,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(UpdateDefault, BlankAndPaddedTexts) {
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.EName = "   ";
   row.TName = " ใหม่";
@@ -472,7 +505,7 @@ TEST(UpdateDefault, BlankAndPaddedTexts) {
 }
 
 TEST(UpdateDefault, ModelTextKeepsTheLeadingCommaOfABlankFirstModel) {
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")});
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345")});
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.Model_2 = "Y";
   UpdateExistingPart_Default(db.form(), row);
@@ -492,7 +525,7 @@ TEST(UpdateDefault, AlternateEntryLeavesTheAltNumber) {
 }
 
 TEST(UpdateDefault, QueueingKeepsTheMatchedPartsOfTheLastMatch) {
-  UpdateDb db("V.31", {MakePart(501, "1", "55-555", 50, 45, 3), MakePart(502, "1", "55-555", 50, 45, 0)});
+  UpdateDb db("V.31", {OldPart(501, "1", "55-555", 3), OldPart(502, "1", "55-555")});
   UpdateRow matching = MakeUpdateRow("1", "55-555");
   UpdateExistingPart_Default(db.form(), matching);
   UpdateRow other = MakeUpdateRow("1", "00-000");
@@ -508,7 +541,7 @@ TEST(UpdateDefault, QueueingKeepsTheMatchedPartsOfTheLastMatch) {
 
 // Texts holding a quote are stored as they are and found again.
 TEST(UpdateDefault, QuotesAreStoredAndFound) {
-  UpdateDb db("P.61 (Bar)", {MakePart(501, "1", "O'RING-1", 50, 45, 0, "OLD")});
+  UpdateDb db("P.61 (Bar)", {OldPart(501, "1", "O'RING-1")});
   UpdateRow row = MakeUpdateRow("1", "O'RING-1");
   row.AltNO_1 = "A'1";
   row.EName = "DRIVER'S";
@@ -545,7 +578,7 @@ TEST(UpdateDefault, QuotesAreStoredAndFound) {
 class UpdateDefaultStripped : public ::testing::Test {
  protected:
   UpdateDb db{"V.31",
-              {MakePart(601, "1", "1234", 50, 45, 0, "OLD"), MakePart(602, "2", "1234", 50, 45, 0, "OLD")},
+              {OldPart(601, "1", "1234"), OldPart(602, "2", "1234")},
               {true, nullptr}};
 };
 
@@ -630,7 +663,7 @@ TEST_F(UpdateDefaultStripped, SeparatorsOnlyGiveAnEmptyKey) {
 }
 
 TEST(UpdateDefault, WithoutTheProfileNoSecondLookup) {
-  UpdateDb db("V.31", {MakePart(601, "1", "1234", 50, 45, 0, "OLD")});
+  UpdateDb db("V.31", {OldPart(601, "1", "1234")});
   ASSERT_EQ(db.form().intMatchStrippedPartNo, 0);
   UpdateRow row = MakeUpdateRow("1", "12-34");
   row.EName = "NEW";

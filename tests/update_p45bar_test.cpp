@@ -12,19 +12,17 @@ using corrisel::UpdateExistingPart_P45Bar;
 using corrisel::UpdateRow;
 using fixtures::CaseName;
 using fixtures::MakeMatchRow;
-using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::MatchCase;
 using fixtures::Money;
+using fixtures::OldPart;
 using fixtures::PartRow;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
 std::vector<PartRow> Parts() {
   // FPartNO is the part number without blanks, "/" and "-".
-  return {MakePart(701, "A", "12-34 5/6", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(702, "B", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(703, "A", "99", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")};
+  return {OldPart(701, "A", "12-34 5/6"), OldPart(702, "B", "123456"), OldPart(703, "A", "99")};
 }
 
 class UpdateP45BarMatch : public ::testing::TestWithParam<MatchCase> {};
@@ -116,7 +114,7 @@ TEST(UpdateP45Bar, SearchTextsAndUpRec) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UpdateDb db("P.45 (Bar)", {MakePart(701, "A", "12-34", 50, 45, c.upRec, "OLD", "เก่า", "OLDMODEL")});
+    UpdateDb db("P.45 (Bar)", {OldPart(701, "A", "12-34", c.upRec)});
     UpdateRow row = MakeUpdateRow("A", "12-34");
     row.EName = c.ename;
     row.Model_1 = c.model;
@@ -159,7 +157,7 @@ TEST(UpdateP45Bar, QueuedRowKeepsSeparatorsAndNoSecondLookup) {
 }
 
 TEST(UpdateP45Bar, QuoteInThePartNumberIsKeptInTheKey) {
-  UpdateDb db("P.45 (Bar)", {MakePart(701, "A", "O'RING 1", 50, 45, 0, "OLD")});
+  UpdateDb db("P.45 (Bar)", {OldPart(701, "A", "O'RING 1")});
   UpdateRow row = MakeUpdateRow("A", "O'RING-1");
   row.EName = "DRIVER'S";
   UpdateExistingPart_P45Bar(db.form(), row);

@@ -2,6 +2,8 @@
 // prices written whenever the row carries them, no second lookup.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fixtures/update_db.h"
 #include "fixtures/update_support.h"
 #include "helpers/helpers.h"
@@ -12,10 +14,10 @@ namespace {
 
 using corrisel::UpdateRow;
 using fixtures::MakeMatchRow;
-using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::MatchCase;
 using fixtures::Money;
+using fixtures::OldPart;
 using fixtures::PartRow;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
@@ -35,10 +37,8 @@ const auto kLabels = ::testing::Values(LabelCase{"P.48 (Bar)", corrisel::UpdateE
                                        LabelCase{"P.49 (Bar)", corrisel::UpdateExistingPart_P49Bar});
 
 std::vector<PartRow> Parts() {
-  return {MakePart(801, "A", "123456", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(802, "B", "12/34-56", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(803, "A", "--", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(804, "A", "12345", 50, 45, 0, "OLD", "เก่า", "OLDMODEL")};
+  return {OldPart(801, "A", "123456"), OldPart(802, "B", "12/34-56"), OldPart(803, "A", "--"),
+          OldPart(804, "A", "12345")};
 }
 
 class UpdateP48P49 : public ::testing::TestWithParam<LabelCase> {};
@@ -96,7 +96,7 @@ TEST_P(UpdateP48P49, DisplayPricesAlways) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UpdateDb db(GetParam().label, {MakePart(801, "A", "123456", 50, 45, c.upRec, "OLD")});
+    UpdateDb db(GetParam().label, {OldPart(801, "A", "123456", c.upRec)});
     db.form().intUpdateNames = c.updateNames;
     UpdateRow row = MakeUpdateRow("A", "12-3456");
     row.EName = "NEW";
@@ -158,7 +158,7 @@ TEST_P(UpdateP48P49, EveryStatementOfAMatchedPartInOrder) {
 }
 
 TEST_P(UpdateP48P49, QuoteInTheNumberIsKeptInTheKey) {
-  UpdateDb db(GetParam().label, {MakePart(801, "A", "O'RING-1", 50, 45, 0, "OLD")});
+  UpdateDb db(GetParam().label, {OldPart(801, "A", "O'RING-1")});
   UpdateRow row = MakeUpdateRow("A", "O'RING 1");
   row.TName = "ผ้า'เบรก";
   row.DisPrice = "1'0";

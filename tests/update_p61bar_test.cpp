@@ -10,17 +10,15 @@ namespace {
 
 using corrisel::UpdateExistingPart_P61Bar;
 using corrisel::UpdateRow;
-using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
+using fixtures::OldPart;
 using fixtures::PartRow;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
 std::vector<PartRow> Parts() {
-  return {MakePart(901, "1", "AB-12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(902, "1", "AB12", 50, 45, 0, "OLD", "เก่า", "OLDMODEL"),
-          MakePart(903, "2", "AB-12", 50, 45, 7, "OLD", "เก่า", "OLDMODEL")};
+  return {OldPart(901, "1", "AB-12"), OldPart(902, "1", "AB12"), OldPart(903, "2", "AB-12", 7)};
 }
 
 std::vector<UpdateRow> Rows() {

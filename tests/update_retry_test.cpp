@@ -10,9 +10,9 @@
 namespace {
 
 using corrisel::UpdateRow;
-using fixtures::MakePart;
 using fixtures::MakeUpdateRow;
 using fixtures::Money;
+using fixtures::OldPart;
 using fixtures::StatementLog;
 using fixtures::UpdateDb;
 
@@ -56,7 +56,7 @@ TEST_P(UpdateRetry, RepeatsThreeTimesAtMost) {
   const RetryCase& c = GetParam();
   fixtures::UpdateDbOptions options;
   options.prepare = [&](fixtures::SqliteFile& db) { db.Exec(c.trigger); };
-  UpdateDb db(c.label, {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")}, options);
+  UpdateDb db(c.label, {OldPart(501, "1", "12-345")}, options);
   UpdateRow row = MakeUpdateRow("1", c.partNo);
   row.Price = Money(100);
   row.Sale = Money(90);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UpdateRetry, TextsAreRewrittenWithEachAttempt) {
   fixtures::UpdateDbOptions options;
   options.prepare = [](fixtures::SqliteFile& db) { db.Exec(kResetFirstSale); };
-  UpdateDb db("V.31", {MakePart(501, "1", "12-345", 50, 45, 0, "OLD")}, options);
+  UpdateDb db("V.31", {OldPart(501, "1", "12-345")}, options);
   UpdateRow row = MakeUpdateRow("1", "12-345");
   row.EName = "NEW";
   row.Sale = Money(90);

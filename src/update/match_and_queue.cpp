@@ -111,7 +111,7 @@ bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
   f.rsFind->Close();
   // The parts table may have changed between the count and the lookup: the
   // parts actually read are the ones worked, never empty entries.
-  if (false) {
+  if (read != f.lngMatchedPartCount) {
     f.lngMatchedPartCount = read;
     f.arrMatchedParts.resize(static_cast<std::size_t>(read) + 1);
   }
