@@ -117,9 +117,10 @@ TEST_F(AdoRecordset, OpenRules) {
   EXPECT_EQ(rs.RecordCount(), 3);
 }
 
-// Rows are held by the recordset, so commits, rollbacks and drops around it
-// neither block nor change what it reads.
-TEST_F(AdoRecordset, RowsAreReadCompletelyAtOpen) {
+// The recordset reads the rest of its rows before anything else runs on its
+// connection, so commits, rollbacks and drops around it neither block nor
+// change what it reads.
+TEST_F(AdoRecordset, StatementsAroundAnOpenRecordsetLeaveItsRows) {
   cn.BeginTrans();
   rs.Open("Select PartID, PartNO From Pta7 Order By PartID", cn);
   cn.Execute("Delete From Pta7");

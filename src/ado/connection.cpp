@@ -36,9 +36,19 @@ std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int comm
   throw Error("[ODBC Driver Manager] Data source name not found and no default driver specified.");
 }
 
+ResultSet Engine::Query(const std::string& sql, bool withRowids) {
+  ResultSet rs;
+  auto cursor = Open(sql, withRowids, rs);
+  while (cursor->Fetch(rs)) {
+  }
+  return rs;
+}
+
 Connection::Connection(std::shared_ptr<ConnectionHooks> hooks) : hooks_(std::move(hooks)) {}
 
-Connection::~Connection() = default;  // the engine rolls back an open transaction
+// Recordsets still reading get the rest of their rows, so they outlive the
+// connection safely; the engine rolls back an open transaction.
+Connection::~Connection() { ReadPending(); }
 
 void Connection::SetConnectionString(const std::string& s) {
   if (engine_) throw Error(kObjectOpen);
@@ -54,6 +64,7 @@ void Connection::Open() {
 
 void Connection::Close() {
   if (!engine_) throw Error(kObjectClosed);
+  ReadPending();
   auto engine = std::move(engine_);
   if (inTransaction_) {
     inTransaction_ = false;
@@ -75,20 +86,44 @@ void Connection::notify(const std::string& sql) {
   if (hooks_ && hooks_->onStatement) hooks_->onStatement(connectionString_, sql);
 }
 
+void Connection::ReadPending() {
+  // Each reader lets go of its statement; none may stay listed.
+  auto readers = std::move(pending_);
+  pending_.clear();
+  for (auto* r : readers) r->ReadRest();
+}
+
+void Connection::Release(const PendingReader& reader) {
+  std::erase(pending_, &reader);
+}
+
 void Connection::Execute(const std::string& sql) {
   auto& e = engine();
+  ReadPending();
   notify(sql);
   e.Execute(sql);
 }
 
 ResultSet Connection::Query(const std::string& sql, bool withRowids) {
   auto& e = engine();
+  ReadPending();
   notify(sql);
   return e.Query(sql, withRowids);
 }
 
+std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
+                                               PendingReader& reader) {
+  auto& e = engine();
+  ReadPending();
+  notify(sql);
+  auto cursor = e.Open(sql, withRowids, head);
+  pending_.push_back(&reader);
+  return cursor;
+}
+
 void Connection::BeginTrans() {
   auto& e = engine();
+  ReadPending();
   if (inTransaction_) throw Error("Only one transaction can be open on a connection at a time.");
   e.Begin();
   inTransaction_ = true;
@@ -96,6 +131,7 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
   auto& e = engine();
+  ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
   e.Commit();
   inTransaction_ = false;
@@ -103,6 +139,7 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
   auto& e = engine();
+  ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
   inTransaction_ = false;
   e.Rollback();

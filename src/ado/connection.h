@@ -12,7 +12,8 @@
 
 namespace ado {
 
-// What a query gives back: every row, read completely at once.
+// What a query gives back: its columns and the rows read so far (every row
+// once the query has been read to the end).
 struct ResultSet {
   std::vector<std::string> columns;       // names as the engine gives them
   std::vector<std::vector<Value>> rows;
@@ -24,12 +25,27 @@ struct ResultSet {
   bool rowidsTied = false;
 };
 
+// A query whose rows the engine hands over one at a time. It holds a
+// statement of the engine until it has given its last row or is destroyed,
+// and must be gone before its engine is.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  // Appends the next row to rs (and its rowid where rs.rowidsTied); false
+  // when there are no more rows, after which the statement is released.
+  virtual bool Fetch(ResultSet& rs) = 0;
+};
+
 // One database engine behind a connection.
 class Engine {
  public:
   virtual ~Engine() = default;
   virtual void Execute(const std::string& sql) = 0;
-  virtual ResultSet Query(const std::string& sql, bool withRowids) = 0;
+  // Starts a query: fills head with its columns (no rows yet) and returns its
+  // rows to fetch.
+  virtual std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) = 0;
+  // A query read to the end at once.
+  ResultSet Query(const std::string& sql, bool withRowids);
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
@@ -47,6 +63,20 @@ struct ConnectionHooks {
   std::function<void(const std::string& connectionString, const std::string& sql)> onStatement;
   // Called before an open; it may throw ado::Error to make the open fail.
   std::function<void(const std::string& connectionString)> onOpen;
+};
+
+// Whoever holds a query of a connection open with rows still unread (a
+// recordset): the connection has it read the rest before it runs anything
+// else, so no engine statement stays pending across other statements,
+// commits, rollbacks or drops.
+class PendingReader {
+ public:
+  // Reads every remaining row and lets go of the engine statement. Errors
+  // are kept by the reader, to be raised when it reaches the rows it lacks.
+  virtual void ReadRest() noexcept = 0;
+
+ protected:
+  ~PendingReader() = default;
 };
 
 // Opens the engine that a connection string names (see connection.cpp).
@@ -75,7 +105,17 @@ class Connection {
 
   // Runs exactly one statement; text after it other than blanks and one ";" is an error.
   void Execute(const std::string& sql);
+  // A query read to the end at once.
   ResultSet Query(const std::string& sql, bool withRowids);
+  // A query whose rows are fetched as they are wanted. The reader is asked to
+  // read the rest before this connection runs anything else (statement,
+  // query, transaction, close), until it calls Release.
+  std::unique_ptr<Cursor> OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
+                                     PendingReader& reader);
+  // The reader no longer holds a statement of this connection.
+  void Release(const PendingReader& reader);
+  // Has every reader of this connection read the rest of its rows.
+  void ReadPending();
 
   void BeginTrans();
   void CommitTrans();    // error without an open transaction
@@ -98,6 +138,7 @@ class Connection {
   std::string connectionString_;
   std::unique_ptr<Engine> engine_;
   bool inTransaction_ = false;
+  std::vector<PendingReader*> pending_;  // readers holding an engine statement
   std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

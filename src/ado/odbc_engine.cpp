@@ -230,6 +230,39 @@ class Statement {
   SQLHSTMT h_ = SQL_NULL_HSTMT;
 };
 
+// The rows of one statement, fetched one at a time; the statement handle,
+// and with it the driver's cursor, is freed when the last row has been given
+// or the cursor goes.
+class OdbcCursor : public Cursor {
+ public:
+  // A null statement is a query that gave no result set.
+  OdbcCursor(std::unique_ptr<Statement> st, ResultSet& head) : st_(std::move(st)) {
+    if (!st_) return;
+    cols_ = st_->Describe();
+    for (auto& c : cols_) {
+      head.columns.push_back(c.name);
+      head.baseColumns.push_back(c.base);
+    }
+  }
+
+  bool Fetch(ResultSet& rs) override {
+    if (!st_) return false;
+    if (!st_->Fetch()) {
+      st_.reset();
+      return false;
+    }
+    std::vector<Value> row;
+    row.reserve(cols_.size());
+    for (std::size_t i = 0; i < cols_.size(); ++i) row.push_back(st_->Read(static_cast<SQLUSMALLINT>(i + 1), cols_[i].kind));
+    rs.rows.push_back(std::move(row));
+    return true;
+  }
+
+ private:
+  std::unique_ptr<Statement> st_;
+  std::vector<Column> cols_;
+};
+
 class OdbcEngine : public Engine {
  public:
   OdbcEngine(const std::string& connectionString, int commandTimeout) : timeout_(commandTimeout) {
@@ -268,23 +301,11 @@ class OdbcEngine : public Engine {
     if (SQL_SUCCEEDED(SQLRowCount(st.get(), &n))) rows_ = n;
   }
 
-  ResultSet Query(const std::string& sql, bool) override {
+  std::unique_ptr<Cursor> Open(const std::string& sql, bool, ResultSet& head) override {
     RequireSingle(sql);
-    Statement st(dbc_, timeout_);
-    ResultSet rs;
-    if (!st.Run(sql)) return rs;
-    auto cols = st.Describe();
-    for (auto& c : cols) {
-      rs.columns.push_back(c.name);
-      rs.baseColumns.push_back(c.base);
-    }
-    while (st.Fetch()) {
-      std::vector<Value> row;
-      row.reserve(cols.size());
-      for (std::size_t i = 0; i < cols.size(); ++i) row.push_back(st.Read(static_cast<SQLUSMALLINT>(i + 1), cols[i].kind));
-      rs.rows.push_back(std::move(row));
-    }
-    return rs;
+    auto st = std::make_unique<Statement>(dbc_, timeout_);
+    if (!st->Run(sql)) return std::make_unique<OdbcCursor>(nullptr, head);
+    return std::make_unique<OdbcCursor>(std::move(st), head);
   }
 
   void Begin() override {

@@ -1,5 +1,8 @@
 #include "ado/recordset.h"
 
+#include <cctype>
+#include <exception>
+
 #include "ado/sql_literal.h"
 #include "ado/sql_text.h"
 
@@ -42,18 +45,36 @@ Field& Field::operator=(const Value& v) {
   return *this;
 }
 
+Recordset::~Recordset() {
+  // A statement still held belongs to a connection that is still there: a
+  // connection that goes first has its recordsets read the rest.
+  release();
+}
+
 void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
   if (open_) throw Error(kObjectOpen);
   if (cn.State() != 1) throw Error(kNoConnection);
   std::string table = detail::SingleTableOf(sql);
-  ResultSet data = cn.Query(sql, !table.empty() && cn.SupportsRowids());
-  if (data.rowidsTied && data.rowids.size() != data.rows.size()) data.rowidsTied = false;
+  ResultSet head;
+  auto cursor = cn.OpenCursor(sql, !table.empty() && cn.SupportsRowids(), head, *this);
   cn_ = &cn;
   cnLifetime_ = cn.Lifetime();
+  data_ = std::move(head);
+  cursor_ = std::move(cursor);
+  readError_.reset();
+  pos_ = 0;
+  try {
+    haveRow(0);  // the first row, so that Eof is known
+  } catch (...) {
+    release();
+    data_ = ResultSet{};
+    cn_ = nullptr;
+    cnLifetime_.reset();
+    readError_.reset();
+    throw;
+  }
   sql_ = sql;
   table_ = std::move(table);
-  data_ = std::move(data);
-  pos_ = 0;
   adding_ = editing_ = false;
   edit_.clear();
   changed_.clear();
@@ -62,18 +83,55 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
 
 void Recordset::Close() {
   requireOpen();
+  release();  // the rows not read yet are not wanted
   // A pending edit is dropped with the rows.
   open_ = false;
   adding_ = editing_ = false;
   edit_.clear();
   changed_.clear();
   data_ = ResultSet{};
+  readError_.reset();
   table_.clear();
   sql_.clear();
   cn_ = nullptr;
   cnLifetime_.reset();
   pos_ = 0;
 }
+
+void Recordset::release() const {
+  if (!cursor_) return;
+  cursor_.reset();
+  cn_->Release(*this);
+}
+
+void Recordset::fetchOne() const {
+  try {
+    if (cursor_->Fetch(data_)) return;
+  } catch (const std::exception& e) {
+    readError_ = e.what();
+  } catch (...) {
+    readError_ = "The rows of the query could not be read.";
+  }
+  release();
+}
+
+bool Recordset::haveRow(std::size_t index) const {
+  while (data_.rows.size() <= index) {
+    if (!cursor_) {
+      if (readError_) throw Error(*readError_);
+      return false;
+    }
+    fetchOne();
+  }
+  return true;
+}
+
+void Recordset::readRest() const noexcept {
+  while (cursor_) fetchOne();
+}
+
+// The connection is about to run something else.
+void Recordset::ReadRest() noexcept { readRest(); }
 
 void Recordset::requireOpen() const {
   if (!open_) throw Error(kObjectClosed);
@@ -100,10 +158,13 @@ void Recordset::MoveNext() {
   if (adding_ || editing_) writeRow();
   else if (pos_ >= data_.rows.size()) throw Error(kNoCurrentRow);
   ++pos_;
+  haveRow(pos_);
 }
 
 long Recordset::RecordCount() const {
   requireOpen();
+  readRest();
+  if (readError_) throw Error(*readError_);
   return static_cast<long>(data_.rows.size());
 }
 
@@ -187,6 +248,9 @@ void Recordset::writeRow() {
   changed_.clear();
 
   auto& cn = connection();
+  // Every row is held before the write, so a new row goes after the last one
+  // and rows keep their rowids.
+  readRest();
   std::vector<std::string> names;
   for (std::size_t i = 0; i < data_.columns.size(); ++i) {
     const auto& base = i < data_.baseColumns.size() ? data_.baseColumns[i] : std::string();

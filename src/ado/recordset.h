@@ -1,7 +1,13 @@
 #pragma once
-// Rows of one query, read completely when it is opened, so no statement of the
-// engine stays pending across commits, rollbacks or drops.
+// Rows of one query. Opening reads the first row and keeps the engine's
+// statement; the other rows come as they are read. Before its connection runs
+// anything else (a statement, another query, a transaction step, a close,
+// the writes of Update), it has the recordset read the rest of its rows and
+// let go of the statement, so no statement of the engine stays pending across
+// other statements, commits, rollbacks or drops. From then on every row is
+// held by the recordset. Close lets go of the statement without reading on.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +41,10 @@ class Field {
   int index_;
 };
 
-class Recordset {
+class Recordset : private PendingReader {
  public:
   Recordset() = default;
+  ~Recordset();
   Recordset(const Recordset&) = delete;
   Recordset& operator=(const Recordset&) = delete;
 
@@ -50,7 +57,7 @@ class Recordset {
 
   bool Eof() const;  // past the last row (EOF of the original)
   void MoveNext();   // an error at the end
-  long RecordCount() const;
+  long RecordCount() const;  // reads the rest first, so it is exact
 
   // Matched without regard to case and by the last part of a qualified name
   // (Pta7.PartID is PartID); an unknown name is an error. An error at the end.
@@ -73,13 +80,24 @@ class Recordset {
   Connection& connection() const;
   int indexOf(const std::string& name) const;
   void writeRow();
+  void ReadRest() noexcept override;
+  // Reads on until the row at index is held; false when the query has fewer
+  // rows. A failed read is raised here, now or when reached later.
+  bool haveRow(std::size_t index) const;
+  void fetchOne() const;
+  void readRest() const noexcept;
+  void release() const;
 
   Connection* cn_ = nullptr;
   std::weak_ptr<const void> cnLifetime_;
   bool open_ = false;
   std::string sql_;
   std::string table_;  // the one table of a writable recordset, else empty
-  ResultSet data_;
+  // Reading rows is not a change that callers see, so RecordCount, a const
+  // member, may read the rest.
+  mutable ResultSet data_;  // columns, and the rows read so far
+  mutable std::unique_ptr<Cursor> cursor_;  // while rows remain unread
+  mutable std::optional<std::string> readError_;  // a read that failed past the rows held
   std::size_t pos_ = 0;
   // Pending write: the row being added or edited.
   bool adding_ = false;

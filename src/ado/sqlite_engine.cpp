@@ -92,6 +92,46 @@ std::string WithRowid(const std::string& sql) {
   return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
 }
 
+// The rows of one statement, stepped one at a time; the statement is
+// finalized when the last row has been given or the cursor goes.
+class SqliteCursor : public Cursor {
+ public:
+  SqliteCursor(std::unique_ptr<Statement> st, bool rowidFirst, ResultSet& head)
+      : st_(std::move(st)), first_(rowidFirst ? 1 : 0) {
+    head.rowidsTied = rowidFirst;
+    n_ = sqlite3_column_count(st_->get());
+    for (int i = first_; i < n_; ++i) {
+      auto name = sqlite3_column_name(st_->get(), i);
+      auto origin = sqlite3_column_origin_name(st_->get(), i);
+      head.columns.emplace_back(name ? name : "");
+      head.baseColumns.emplace_back(origin ? origin : "");
+      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(st_->get(), i)));
+    }
+  }
+
+  bool Fetch(ResultSet& rs) override {
+    if (!st_) return false;
+    if (!st_->Step()) {
+      st_.reset();
+      return false;
+    }
+    auto* st = st_->get();
+    std::vector<Value> row;
+    row.reserve(kinds_.size());
+    for (int i = first_; i < n_; ++i) row.push_back(ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)]));
+    // Row and rowid are added together, so that they stay paired.
+    if (first_) rs.rowids.push_back(sqlite3_column_int64(st, 0));
+    rs.rows.push_back(std::move(row));
+    return true;
+  }
+
+ private:
+  std::unique_ptr<Statement> st_;
+  int first_;  // 1 when the rowid comes first
+  int n_ = 0;
+  std::vector<ColumnKind> kinds_;
+};
+
 class SqliteEngine : public Engine {
  public:
   SqliteEngine(const std::string& path, int commandTimeout) {
@@ -126,7 +166,7 @@ class SqliteEngine : public Engine {
     changes_ = sqlite3_changes64(db_);
   }
 
-  ResultSet Query(const std::string& sql, bool withRowids) override {
+  std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
     if (withRowids) {
       auto tied = WithRowid(sql);
       if (!tied.empty()) {
@@ -136,11 +176,10 @@ class SqliteEngine : public Engine {
         } catch (const Error&) {
           // No rowid to be had (a view, a table without rowid): read as written.
         }
-        if (st) return Read(*st, true);
+        if (st) return std::make_unique<SqliteCursor>(std::move(st), true, head);
       }
     }
-    Statement st(db_, sql);
-    return Read(st, false);
+    return std::make_unique<SqliteCursor>(std::make_unique<Statement>(db_, sql), false, head);
   }
 
   void Begin() override { Run("BEGIN"); }
@@ -155,29 +194,6 @@ class SqliteEngine : public Engine {
     Statement st(db_, sql);
     while (st.Step()) {
     }
-  }
-
-  ResultSet Read(Statement& st, bool rowidFirst) {
-    ResultSet rs;
-    rs.rowidsTied = rowidFirst;
-    int n = sqlite3_column_count(st.get());
-    int first = rowidFirst ? 1 : 0;
-    std::vector<ColumnKind> kinds;
-    for (int i = first; i < n; ++i) {
-      auto name = sqlite3_column_name(st.get(), i);
-      auto origin = sqlite3_column_origin_name(st.get(), i);
-      rs.columns.emplace_back(name ? name : "");
-      rs.baseColumns.emplace_back(origin ? origin : "");
-      kinds.push_back(KindOfDeclared(sqlite3_column_decltype(st.get(), i)));
-    }
-    while (st.Step()) {
-      if (rowidFirst) rs.rowids.push_back(sqlite3_column_int64(st.get(), 0));
-      std::vector<Value> row;
-      row.reserve(kinds.size());
-      for (int i = first; i < n; ++i) row.push_back(ReadColumn(st.get(), i, kinds[static_cast<std::size_t>(i - first)]));
-      rs.rows.push_back(std::move(row));
-    }
-    return rs;
   }
 
   sqlite3* db_ = nullptr;
