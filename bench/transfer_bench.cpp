@@ -1,10 +1,11 @@
 // One whole transfer through the button on generated databases, timed pass
 // by pass: a brand price list of N rows in numbered tables of 10,000 (half
-// matching existing parts, half new, some with alternates, a few duplicates
+// matching existing parts, half new, in turn; some with alternates, a few duplicates
 // with another price so that the second pass and the listing run) and a
 // "V.31" Parvex database with N parts. Run by hand:
 //   build/bench/transfer_bench [--statements] [N ...]   (default 10000 40000)
-// With --statements it also prints the statement kinds that took longest.
+// With --statements it also prints the statement kinds that took longest;
+// with --analyze the generated databases get statistics (ANALYZE) first.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kChunkRows = 10000;
+
+bool gProfileStatements = false;  // --statements
+bool gAnalyze = false;            // --analyze
 
 std::string PartNo(int i) {
   char buf[16];
@@ -79,19 +83,20 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
     r.Model[1] = "FORESTER";
     r.Description = "DESC";
     r.Import = "J";
-    if (i < n / 2) {
-      // An existing part; every hundredth row repeats the one before it at
+    if (i % 2 == 0) {
+      // An existing part; every hundredth one repeats the row before it at
       // another price, which the price check then reports.
-      const int part = (i % 100 == 99) ? i - 1 : i;
+      const bool repeat = i % 200 == 198;
+      const int part = repeat ? i - 2 : i;
       r.PartNO = PartNo(part);
-      r.Price = 100 + (part % 50) + ((i % 100 == 99) ? 7 : 0);
+      r.Price = 100 + (part % 50) + (repeat ? 7 : 0);
       r.Sale = r.Price + 10;
       ++g.matching;
     } else {
       r.PartNO = PartNo(n + i);
       r.Price = 200 + (i % 50);
       r.Sale = 0;
-      if (i % 10 == 0) {
+      if (i % 10 == 1) {
         r.AKind[0] = "K";
         r.AltNO[0] = "A" + PartNo(i);
         r.AltNO[1] = "B" + PartNo(i);
@@ -113,6 +118,12 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   AddParts(db, o, parts);
   AddPartCopies(db, o, parts);
   SetPartCounters(db, o, n + 1000);
+  if (gAnalyze) {
+    // Statistics, as a database in use has them: without them SQLite picks
+    // the index on Kind or BrandID, where every part has the same value.
+    db.Exec("ANALYZE");
+    SqliteFile(priceList, false).Exec("ANALYZE");
+  }
   return g;
 }
 
@@ -164,7 +175,6 @@ struct StatementTimes {
   Clock::time_point since;
 };
 
-bool gProfileStatements = false;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -199,7 +209,7 @@ void Run(int n) {
 
   SqliteFile check(priceList, false);
   const long differences = check.Count("PriceListAll");
-  std::printf("N = %d (%ld matching, %ld new, %ld alternates; generated in %.1f s): %s\n", n, g.matching, g.fresh,
+  std::printf("N = %d%s (%ld matching, %ld new, %ld alternates; generated in %.1f s): %s\n", n, gAnalyze ? ", analyzed" : "", g.matching, g.fresh,
               g.alternates, generateSeconds, host.messages.empty() ? "(no message)" : host.messages.back().c_str());
   const auto& s = host.passStarts;
   auto at = [&](std::size_t i) { return i < s.size() ? s[i] : end; };
@@ -226,6 +236,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--statements")
       gProfileStatements = true;
+    else if (std::string(argv[i]) == "--analyze")
+      gAnalyze = true;
     else
       sizes.push_back(std::atoi(argv[i]));
   }

@@ -141,9 +141,18 @@ TEST(TransferChunkTables, ClearsTheBrandsStagingRowsBeforeEachTableAndInsertsAft
   }
   t.OpenConnections();
   ParvexLog log(t);
+  // Each table is worked on a freshly opened Parvex connection.
+  t.form->connectionHooks->onOpen = [&](const std::string& cs) {
+    if (cs.find(t.parvexPath) != std::string::npos) log.statements.push_back("(open)");
+  };
 
   TransferChunkTables(*t.form);
 
+  for (std::size_t i = 0; i < log.statements.size(); ++i)
+    if (log.statements[i] == "Delete From PriceList Where BrandID = 7") {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(log.statements[i - 1], "(open)");
+    }
   // Each table: its delete, then the insertion, which ends with the placeholder rows.
   std::vector<std::string> order;
   for (const auto& s : log.statements)
@@ -151,7 +160,7 @@ TEST(TransferChunkTables, ClearsTheBrandsStagingRowsBeforeEachTableAndInsertsAft
       if (order.empty() || order.back() != s) order.push_back(s);
   EXPECT_EQ(order, (std::vector<std::string>{"Delete From PriceList Where BrandID = 7", "Delete From AltG7 Where PartID = 0",
                                              "Delete From PriceList Where BrandID = 7", "Delete From AltG7 Where PartID = 0"}));
-  EXPECT_EQ(log.statements.front(), "Delete From PriceList Where BrandID = 7");
+  EXPECT_EQ(log.statements.front(), "(open)");
   EXPECT_EQ(t.Parvex()->Count("PriceList", "BrandID = 8"), 1);
   EXPECT_EQ(t.Parvex()->Count("Pta7", "PartNO = 'STALE'"), 0);
   EXPECT_EQ(t.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU  100 %");
