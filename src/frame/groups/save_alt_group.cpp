@@ -49,6 +49,25 @@ void CollectGroup(frmBrisvale& f, std::int32_t p, std::int32_t a1, std::int32_t 
 
 std::string Id(std::int32_t v) { return ado::SqlNumber(std::int64_t{v}); }
 
+// Writes member i's rows: one for every other member, or its pair with 0.
+// `row` gives the values of one group row of (x, y).
+template <class RowValues>
+void WritePairs(frmBrisvale& f, const std::string& table, std::int32_t i, RowValues&& row) {
+  const std::int32_t x = f.arrGroupParts[i];
+  bool paired = false;
+  for (std::int32_t j = 0; j < f.lngGroupPartCount; ++j) {
+    const std::int32_t y = f.arrGroupParts[j];
+    if (j == i || y <= 0) continue;
+    f.strSQL = "Insert Into " + table + " Values( " + row(x, y) + " )";
+    f.cnADO2->Execute(f.strSQL);
+    paired = true;
+  }
+  if (!paired) {
+    f.strSQL = "Insert Into " + table + " Values( " + row(x, 0) + " )";
+    f.cnADO2->Execute(f.strSQL);
+  }
+}
+
 }  // namespace
 
 void ClearDuplicateParts(frmBrisvale& f) { ClearDuplicates(f.arrGroupParts, f.lngGroupPartCount); }
@@ -90,18 +109,7 @@ std::int16_t SaveAltGroup_Default(frmBrisvale& f, std::int32_t partId, std::int3
     f.cnADO2->Execute(f.strSQL);
     f.strSQL = "Delete From FacD" + b + " Where PartID = " + Id(x);
     f.cnADO2->Execute(f.strSQL);
-    bool paired = false;
-    for (std::int32_t j = 0; j < f.lngGroupPartCount; ++j) {
-      const std::int32_t y = f.arrGroupParts[j];
-      if (j == i || y <= 0) continue;
-      f.strSQL = "Insert Into AltG" + b + " Values( 0, " + Id(x) + ", " + Id(y) + " )";
-      f.cnADO2->Execute(f.strSQL);
-      paired = true;
-    }
-    if (!paired) {
-      f.strSQL = "Insert Into AltG" + b + " Values( 0, " + Id(x) + ", 0 )";
-      f.cnADO2->Execute(f.strSQL);
-    }
+    WritePairs(f, "AltG" + b, i, [](std::int32_t p, std::int32_t a) { return "0, " + Id(p) + ", " + Id(a); });
     for (std::int32_t k = 0; k < f.lngGroupFacCount; ++k) {
       const std::int32_t fac = f.arrGroupFacs[k];
       if (fac <= 0) continue;
@@ -124,18 +132,7 @@ std::int16_t SaveAltGroup_P66Bar(frmBrisvale& f, std::int32_t partId, std::int32
     if (x <= 0) continue;
     f.strSQL = "Delete From Pta_AltG_" + code + " Where PartID = " + Id(x);
     f.cnADO2->Execute(f.strSQL);
-    bool paired = false;
-    for (std::int32_t j = 0; j < f.lngGroupPartCount; ++j) {
-      const std::int32_t y = f.arrGroupParts[j];
-      if (j == i || y <= 0) continue;
-      f.strSQL = "Insert Into Pta_AltG_" + code + " Values( " + Id(x) + ", " + Id(y) + " )";
-      f.cnADO2->Execute(f.strSQL);
-      paired = true;
-    }
-    if (!paired) {
-      f.strSQL = "Insert Into Pta_AltG_" + code + " Values( " + Id(x) + ", 0 )";
-      f.cnADO2->Execute(f.strSQL);
-    }
+    WritePairs(f, "Pta_AltG_" + code, i, [](std::int32_t p, std::int32_t a) { return Id(p) + ", " + Id(a); });
   }
   return 0;
 }
