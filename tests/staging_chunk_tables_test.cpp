@@ -13,32 +13,16 @@ using corrisel::TransferChunkTables;
 namespace {
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
-  PriceRow r;
-  r.Kind = kind;
-  r.PartNO = partNo;
+  PriceRow r = NamedPriceRow(kind, partNo, price, sale);
   r.EName = "NAME";
   r.TName = "ชื่อ";
   r.Model[0] = "M1";
-  r.Price = price;
-  r.Sale = sale;
   return r;
 }
 
 // Statements run on the Parvex database, in order.
-struct ParvexLog {
-  explicit ParvexLog(TransferFixture& t) : path(t.parvexPath) {
-    t.form->connectionHooks->onStatement = [this](const std::string& cs, const std::string& sql) {
-      if (cs.find(path) != std::string::npos) statements.push_back(sql);
-    };
-  }
-  std::vector<std::string> StartingWith(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& s : statements)
-      if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-  }
-  std::string path;
-  std::vector<std::string> statements;
+struct ParvexLog : ParvexStatements {
+  explicit ParvexLog(TransferFixture& t) : ParvexStatements(*t.form, t.parvexPath) {}
 };
 
 std::string Queued(const std::string& values) { return "Insert Into PriceList Values( 7, " + values; }
@@ -214,6 +198,96 @@ TEST(TransferChunkTables, ANullInARowEndsThePassWithAnError) {
   t.OpenConnections();
 
   EXPECT_THROW(TransferChunkTables(*t.form), ado::Error);
+}
+
+using corrisel::UpdateRow;
+
+// Pairs as (kind, number), slots 1 to 5.
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+UpdateRow WithPairs(const Pairs& pairs) {
+  UpdateRow row;
+  std::string* slots[5][2] = {{&row.AKind_1, &row.AltNO_1}, {&row.AKind_2, &row.AltNO_2},
+                              {&row.AKind_3, &row.AltNO_3}, {&row.AKind_4, &row.AltNO_4},
+                              {&row.AKind_5, &row.AltNO_5}};
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    *slots[k][0] = pairs[k].first;
+    *slots[k][1] = pairs[k].second;
+  }
+  return row;
+}
+
+Pairs PairsOf(const UpdateRow& r) {
+  return {{r.AKind_1, r.AltNO_1}, {r.AKind_2, r.AltNO_2}, {r.AKind_3, r.AltNO_3},
+          {r.AKind_4, r.AltNO_4}, {r.AKind_5, r.AltNO_5}};
+}
+
+TEST(PackAlternates, MovesFilledNumbersForwardInOrder) {
+  struct Case {
+    const char* name;
+    Pairs before, after;
+  };
+  const Case cases[] = {
+      {"a kind without a number is lost when the slot is refilled",
+       {{"K1", ""}, {"K2", "B"}, {"", ""}, {"K4", "C"}, {"K5", "D"}},
+       {{"K2", "B"}, {"K4", "C"}, {"K5", "D"}, {"", ""}, {"", ""}}},
+      {"one gap closed",
+       {{"K1", "A"}, {"K2", "B"}, {"", ""}, {"K4", "C"}, {"K5", "D"}},
+       {{"K1", "A"}, {"K2", "B"}, {"K4", "C"}, {"K5", "D"}, {"", ""}}},
+      {"several gaps",
+       {{"", ""}, {"K", "A"}, {"", ""}, {"", "B"}, {"L", "C"}},
+       {{"K", "A"}, {"", "B"}, {"L", "C"}, {"", ""}, {"", ""}}},
+      {"a kind without a number and nothing behind it stays",
+       {{"K1", "A"}, {"K2", ""}, {"", ""}, {"", ""}, {"K5", ""}},
+       {{"K1", "A"}, {"K2", ""}, {"", ""}, {"", ""}, {"K5", ""}}},
+      {"only the last slot filled",
+       {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"K5", "E"}},
+       {{"K5", "E"}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}},
+  };
+  for (const Case& c : cases) {
+    UpdateRow row = WithPairs(c.before);
+    corrisel::staging::PackAlternates(row);
+    EXPECT_EQ(PairsOf(row), c.after) << c.name;
+  }
+}
+
+TEST(IsUsableAlternate, SendsNumbersOtherThanTheRowsOfAnotherOrNoKind) {
+  struct Case {
+    const char* kind;
+    const char* number;
+    bool usable;
+  };
+  UpdateRow row;
+  row.Kind = "G";
+  row.PartNO = "P1";
+  const Case cases[] = {
+      {"G", "X", false},  {"H", "X", true},  {"", "X", true},   {"H", "P1", false},
+      {"", "", false},    {"H", "", false},  {"g", "X", true},  {"H", "p1", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(corrisel::staging::IsUsableAlternate(row, c.kind, c.number), c.usable)
+        << "(" << c.kind << ", " << c.number << ")";
+}
+
+TEST(TransferChunkTables, ReadsTheTableListAndEachTableWithItsOwnStatement) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {{3, {Row("G", "N1", 10, 0)}}});
+  t.OpenConnections();
+  std::vector<std::string> priceList;
+  t.form->connectionHooks->onStatement = [&](const std::string& cs, const std::string& sql) {
+    if (cs.find(t.priceListPath) != std::string::npos) priceList.push_back(sql);
+  };
+
+  TransferChunkTables(*t.form);
+
+  EXPECT_EQ(priceList,
+            (std::vector<std::string>{
+                "Select Count From PriceList_Count Order By Count",
+                "Select Kind, PartNO, PartNew, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, "
+                "AltNO_4, AKind_5, AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, "
+                "Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, "
+                "Sale, DisSale From PriceList_3 Order By PartNO"}));
+  EXPECT_EQ(t.form->rsList->State(), 0);
 }
 
 }  // namespace

@@ -14,14 +14,7 @@ using corrisel::CollectPriceDifferences;
 namespace {
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
-  PriceRow r;
-  r.Kind = kind;
-  r.PartNO = partNo;
-  r.TName = "ชื่อ " + partNo;
-  r.EName = "NAME " + partNo;
-  r.Price = price;
-  r.Sale = sale;
-  return r;
+  return NamedPriceRow(kind, partNo, price, sale);
 }
 
 std::multiset<std::string> RecordedParts(const TransferFixture& t) {
@@ -300,10 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"P.66 (Bar)", "X", "1234G", "12-34", false},
         LabelCase{"P.68 (Bar)", "X", "1234", "12-34", true}),
     [](const ::testing::TestParamInfo<LabelCase>& info) {
-      std::string n = std::to_string(info.index);
-      for (char ch : std::string(info.param.label))
-        if (std::isalnum(static_cast<unsigned char>(ch))) n += ch;
-      return n;
+      return LabelTestName(std::to_string(info.index), info.param.label);
     });
 
 TEST(CollectPriceDifferences, UnderP45ComparesPrice1AndSale1) {
@@ -319,5 +309,96 @@ TEST(CollectPriceDifferences, UnderP45ComparesPrice1AndSale1) {
 
   EXPECT_EQ(RecordedParts(t), (std::multiset<std::string>{"G|2"}));
 }
+
+using corrisel::staging::LookUpPartPrices_Default;
+using corrisel::staging::LookUpPartPrices_P66Bar;
+using corrisel::staging::P66BarTableCode;
+using corrisel::staging::PriceCheckRow;
+
+TEST(CollectPriceDifferences, RunsItsStatementsInOrderAndClosesItsRecordsets) {
+  TransferFixture t;
+  PriceRow noKind = Row("", "9/9", 20, 5);
+  noKind.Model[0] = "M";
+  noKind.DisPrice = "20.-";
+  BuildPriceList(t.priceListPath, {{2, {Row("G", "O'1", 10.5, 0), noKind}}});
+  t.OpenConnections();
+  std::vector<std::string> log;
+  t.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { log.push_back(sql); };
+
+  CollectPriceDifferences(*t.form);
+
+  const std::string tail = "'', '', '', '', '', '', '', '', '', '', ";  // the five empty alternate pairs
+  const std::vector<std::string> expected = {
+      "Delete From PriceListAll",
+      "Select Count From PriceList_Count Order By Count",
+      "Select Kind, PartNO, PartNew, FPartNew, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, "
+      "AKind_4, AltNO_4, AKind_5, AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, "
+      "Model_6, Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, Import, Price, "
+      "DisPrice, Sale, DisSale From PriceList_2 Order By PartNO",
+      "Select Price, Sale From Pta7 Where PartNO = '9/9'",
+      "Insert Into PriceListAll Values( '', '9/9', '', '', " + tail +
+          "'NAME 9/9', 'ชื่อ 9/9', 'M', '', '', '', '', '', '', '', '', '', '', '', '', '', 20, '20.-', 5, '' )",
+      "Select PartNO From PriceListAll Where PartNO = '9/9'",
+      "Select Price, Sale From Pta7 Where Kind = 'G' And PartNO = 'O''1'",
+      "Insert Into PriceListAll Values( 'G', 'O''1', '', '', " + tail +
+          "'NAME O''1', 'ชื่อ O''1', '', '', '', '', '', '', '', '', '', '', '', '', '', '', 10.5, '', 0, '' )",
+      "Select PartNO From PriceListAll Where Kind = 'G' And PartNO = 'O''1'",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(t.form->rsList->State(), 0);
+  EXPECT_EQ(t.form->rsFind->State(), 0);
+  EXPECT_EQ(t.form->rsCheck->State(), 0);
+  EXPECT_EQ(t.form->cnADO1->State(), 1);
+  EXPECT_EQ(t.form->cnADO2->State(), 1);
+}
+
+// The lookup of each label, with and without a kind; texts have their quotes doubled.
+struct LookupCase {
+  const char* label;
+  const char* kind;
+  const char* partNo;
+  const char* statement;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.label << " [" << c.kind << "]"; }
+
+class PriceCheckLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(PriceCheckLookup, BuildsTheStatementOfTheLabel) {
+  const LookupCase& c = GetParam();
+  ParvexOptions o;
+  o.label = c.label;
+  TransferFixture t(o);
+  t.OpenConnections();
+  PriceCheckRow row;
+  row.Kind = c.kind;
+  row.PartNO = c.partNo;
+
+  const std::string label = c.label;
+  if (label == "P.66 (Bar)" || label == "P.68 (Bar)")
+    LookUpPartPrices_P66Bar(*t.form, P66BarTableCode(*t.form), row);
+  else
+    LookUpPartPrices_Default(*t.form, row);
+
+  EXPECT_EQ(t.form->strSQL, c.statement);
+  EXPECT_EQ(t.form->rsFind->State(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, PriceCheckLookup,
+    ::testing::Values(
+        LookupCase{"P.45 (Bar)", "G", "12-3 4", "Select Price1, Sale1 From Pta7 Where Kind = 'G' And FPartNO = '1234'"},
+        LookupCase{"P.45 (Bar)", "", "12/34", "Select Price1, Sale1 From Pta7 Where FPartNO = '1234'"},
+        LookupCase{"P.48 (Bar)", "G", "12-34", "Select Price, Sale From Pta7 Where Kind = 'G' And FPartNO = '1234'"},
+        LookupCase{"P.49 (Bar)", "", "12-34", "Select Price, Sale From Pta7 Where FPartNO = '1234'"},
+        LookupCase{"P.64 (Bar)", "K'", "1'2", "Select Price, Sale From Pta7 Where Kind = 'K''' And FPartNO = '1''2'"},
+        LookupCase{"P.65 (Bar)", "", "12 34", "Select Price, Sale From Pta7 Where FPartNO = '1234'"},
+        LookupCase{"V.31", "G", "12-34", "Select Price, Sale From Pta7 Where Kind = 'G' And PartNO = '12-34'"},
+        LookupCase{"P.61 (Bar)", "", "O'1", "Select Price, Sale From Pta7 Where PartNO = 'O''1'"},
+        LookupCase{"P.66 (Bar)", "G", "12-34", "Select Price, Sale From Pta_07 Where FPartNO = '1234G'"},
+        LookupCase{"P.68 (Bar)", "", "12 - 34", "Select Price, Sale From Pta_007 Where FPartNO = '1234'"}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) {
+      return LabelTestName(std::to_string(info.index), info.param.label);
+    });
 
 }  // namespace

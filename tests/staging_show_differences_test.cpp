@@ -12,15 +12,9 @@ using corrisel::ShowPriceDifferences;
 namespace {
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
-  PriceRow r;
-  r.Kind = kind;
-  r.PartNO = partNo;
-  r.TName = "ชื่อ " + partNo;
-  r.EName = "NAME " + partNo;
+  PriceRow r = NamedPriceRow(kind, partNo, price, sale);
   r.Model[0] = "A1";
   r.Model[2] = " B2 ";
-  r.Price = price;
-  r.Sale = sale;
   return r;
 }
 
@@ -183,6 +177,40 @@ TEST(ShowPriceDifferences, P66FamilyMatchesByTheKeyOfPartNumberAndKind) {
     EXPECT_EQ(GridRow(*t.form, 1), (Cells{"1", "", "G-12-34", "ชื่อ 12-34", "A1, B2", "9", "10"})) << label;
     EXPECT_EQ(GridRow(*t.form, 2)[0], "") << label;
   }
+}
+
+TEST(ShowPriceDifferences, ProcessesEventsAfterEachListedRowAndClosesItsRecordsets) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {{1, {Row("G", "1", 10, 0), Row("G", "2", 10, 0)}}});
+  AddParts(*t.Parvex(), t.options, {{2, "G", "2", 10, 0}});
+  t.OpenConnections();
+  t.host.progress.clear();
+  std::vector<std::string> cellAtEvents;
+  t.host.onEvents = [&](corrisel::frmBrisvale& f) { cellAtEvents.push_back(f.msgDetail.TextMatrix(1, 7)); };
+
+  ShowPriceDifferences(*t.form);
+
+  // Start, row 1, its listing, row 2, end.
+  ASSERT_EQ(t.host.progress.size(), 5u);
+  EXPECT_EQ(t.host.progress[2].qty, "กำลังตรวจสอบข้อมูล  SUBARU_1  (1)  50 %");
+  EXPECT_EQ(cellAtEvents, (std::vector<std::string>{"", "", "10", "10", "10"}));
+  EXPECT_EQ(t.form->rsList->State(), 0);
+  EXPECT_EQ(t.form->rsFind->State(), 0);
+}
+
+TEST(ShowPriceDifferences, UnderP45ComparesAndShowsPrice1AndSale1) {
+  ParvexOptions o;
+  o.label = "P.45 (Bar)";
+  TransferFixture t(o);
+  BuildPriceList(t.priceListPath, {{1, {Row("G", "1", 100, 90), Row("G", "2", 100, 90)}}});
+  AddParts(*t.Parvex(), t.options, {{1, "G", "1", 100, 90}, {2, "G", "2", 100, 90}});
+  t.Parvex()->Exec("UPDATE Pta7 SET Sale1 = 95.25 WHERE PartID = 2");
+  t.OpenConnections();
+
+  ShowPriceDifferences(*t.form);
+
+  EXPECT_EQ(GridRow(*t.form, 1), (Cells{"1", "", "G-2", "ชื่อ 2", "A1, B2", "95.25", "90"}));
+  EXPECT_EQ(GridRow(*t.form, 2)[0], "");
 }
 
 }  // namespace

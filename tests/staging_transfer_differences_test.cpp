@@ -14,32 +14,15 @@ using corrisel::TransferPriceDifferences;
 namespace {
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
-  PriceRow r;
-  r.Kind = kind;
-  r.PartNO = partNo;
+  PriceRow r = NamedPriceRow(kind, partNo, price, sale);
   r.EName = "NAME";
-  r.TName = "ชื่อ " + partNo;
   r.Model[0] = "M1";
   r.Model[1] = "M2";
-  r.Price = price;
-  r.Sale = sale;
   return r;
 }
 
-struct ParvexLog {
-  explicit ParvexLog(TransferFixture& t) : path(t.parvexPath) {
-    t.form->connectionHooks->onStatement = [this](const std::string& cs, const std::string& sql) {
-      if (cs.find(path) != std::string::npos) statements.push_back(sql);
-    };
-  }
-  std::vector<std::string> StartingWith(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& s : statements)
-      if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-  }
-  std::string path;
-  std::vector<std::string> statements;
+struct ParvexLog : ParvexStatements {
+  explicit ParvexLog(TransferFixture& t) : ParvexStatements(*t.form, t.parvexPath) {}
 };
 
 TEST(TransferPriceDifferences, ReappliesEveryRowOnceWithoutAlternates) {
@@ -133,12 +116,43 @@ TEST(UpdatePriceDifferenceRow, LabelsWithoutARoutineNameTheLabel) {
   }
 }
 
-TEST(UpdatePriceDifferenceRow, P61RowsAreAppliedByPartNumber) {
+TEST(TransferPriceDifferences, OpensPriceListAllWithItsOwnStatement) {
+  TransferFixture t;
+  BuildPriceList(t.priceListPath, {}, {Row("G", "1", 10, 0)});
+  t.OpenConnections();
+  std::vector<std::string> priceList;
+  t.form->connectionHooks->onStatement = [&](const std::string& cs, const std::string& sql) {
+    if (cs.find(t.priceListPath) != std::string::npos) priceList.push_back(sql);
+  };
+
+  TransferPriceDifferences(*t.form);
+
+  EXPECT_EQ(priceList, (std::vector<std::string>{
+                           "Select Kind, PartNO, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, "
+                           "Model_6, Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, "
+                           "Import, Price, DisPrice, Sale, DisSale From PriceListAll"}));
+  EXPECT_EQ(t.form->rsList->State(), 0);
+}
+
+// The pass's own dispatch, seen by how the chosen routine finds the part:
+// the FPartNO labels by the stripped number, the others by PartNO. P.61 (Bar)
+// has no entry of its own and goes to the default routine.
+struct DispatchCase {
+  const char* label;
+  const char* lookup;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.label; }
+
+class SecondPassDispatch : public ::testing::TestWithParam<DispatchCase> {};
+
+TEST_P(SecondPassDispatch, PicksTheRoutineOfTheLabel) {
   ParvexOptions o;
-  o.label = "P.61 (Bar)";
+  o.label = GetParam().label;
   TransferFixture t(o);
   AddParts(*t.Parvex(), t.options, {{1, "G", "12-34", 5, 5}});
   t.OpenConnections();
+  ParvexLog log(t);
   corrisel::UpdateRow row;
   row.Kind = "G";
   row.PartNO = "12-34";
@@ -147,7 +161,21 @@ TEST(UpdatePriceDifferenceRow, P61RowsAreAppliedByPartNumber) {
 
   corrisel::UpdatePriceDifferenceRow(*t.form, row);
 
-  EXPECT_EQ(t.Parvex()->Scalar("SELECT Price FROM Pta7 WHERE PartID = 1").ToCurrency(), ado::Currency::FromLong(10));
+  ASSERT_FALSE(log.statements.empty());
+  EXPECT_EQ(log.statements.front(), GetParam().lookup);
+  const char* priceColumn = std::string(GetParam().label) == "P.45 (Bar)" ? "Price1" : "Price";
+  EXPECT_EQ(t.Parvex()->Scalar(std::string("SELECT ") + priceColumn + " FROM Pta7 WHERE PartID = 1").ToCurrency(),
+            ado::Currency::FromLong(10));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, SecondPassDispatch,
+    ::testing::Values(
+        DispatchCase{"V.31", "Select UpRec, PartID From Pta7 Where Kind = 'G' And PartNO = '12-34'"},
+        DispatchCase{"P.61 (Bar)", "Select UpRec, PartID From Pta7 Where Kind = 'G' And PartNO = '12-34'"},
+        DispatchCase{"P.45 (Bar)", "Select UpRec, PartID From Pta7 Where Kind = 'G' And FPartNO = '1234'"},
+        DispatchCase{"P.48 (Bar)", "Select UpRec, PartID From Pta7 Where Kind = 'G' And FPartNO = '1234'"},
+        DispatchCase{"P.49 (Bar)", "Select UpRec, PartID From Pta7 Where Kind = 'G' And FPartNO = '1234'"}),
+    [](const ::testing::TestParamInfo<DispatchCase>& info) { return LabelTestName("", info.param.label); });
 
 }  // namespace

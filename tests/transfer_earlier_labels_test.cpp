@@ -16,14 +16,8 @@ const char* const kEarlierLabels[] = {"Ver 3.1 SQL", "V.31", "V.32", "V.33", "V.
                                       "V.43",        "V.45", "V.46 (Bar)", "V.51", "V.61", "P.42"};
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
-  PriceRow r;
-  r.Kind = kind;
-  r.PartNO = partNo;
-  r.EName = "NAME " + partNo;
-  r.TName = "ชื่อ " + partNo;
+  PriceRow r = NamedPriceRow(kind, partNo, price, sale);
   r.Model[0] = "MX";
-  r.Price = price;
-  r.Sale = sale;
   return r;
 }
 
@@ -153,10 +147,7 @@ TEST_P(EarlierLabelTransfer, WithoutDifferencesSkipsTheSecondPassAndLeavesTheGri
 
 INSTANTIATE_TEST_SUITE_P(Labels, EarlierLabelTransfer, ::testing::ValuesIn(kEarlierLabels),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param))
-                             if (std::isalnum(static_cast<unsigned char>(c))) n += c;
-                           return n;
+                           return LabelTestName("", info.param);
                          });
 
 }  // namespace

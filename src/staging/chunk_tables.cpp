@@ -3,7 +3,6 @@
 // routine of the label; after each table the queued rows become new parts.
 #include <array>
 
-#include "ado/sql_literal.h"
 #include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
@@ -46,20 +45,39 @@ void FetchChunkRow(frmBrisvale& f, UpdateRow& row) {
     *kinds[k] = FieldText(f, kKindNames[k]);
     *numbers[k] = FieldText(f, kAltNames[k]);
   }
-  row.EName = FieldText(f, "EName");
-  row.TName = FieldText(f, "TName");
-  FetchRowModels(f, row);
-  row.Description = FieldText(f, "Description");
-  row.Import = FieldText(f, "Import");
-  row.Price = FieldCurrency(f, "Price");
-  row.DisPrice = FieldText(f, "DisPrice");
-  row.Sale = FieldCurrency(f, "Sale");
-  row.DisSale = FieldText(f, "DisSale");
+  FetchRowNamesAndPrices(f, row);
 }
 
-// Moves the filled alternate numbers to the front, keeping their order. A
-// slot without a number takes the pair of the first filled slot behind it;
-// with none behind, it keeps what it had (a kind without a number included).
+// The entry of alternate `number`: the row's names, models and prices under
+// the alternate's kind and number, without alternates of its own.
+UpdateRow AlternateEntry(const UpdateRow& row, const std::string& kind, const std::string& number) {
+  UpdateRow entry = row;
+  entry.Kind = kind;
+  entry.PartNO = number;
+  for (std::string* s : AltKinds(entry)) s->clear();
+  for (std::string* s : AltNumbers(entry)) s->clear();
+  return entry;
+}
+
+void TransferRow(frmBrisvale& f, UpdateRow& row, std::int16_t n, std::int32_t j, std::int32_t total) {
+  PackAlternates(row);
+  TakePriceForMissingSale(row);
+  ShowTransferProgress(f, row, std::to_string(n), j, total);
+
+  UpdateExistingPart(f, row);
+  const auto kinds = AltKinds(row);
+  const auto numbers = AltNumbers(row);
+  for (int k = 0; k < 5; ++k) {
+    if (!IsUsableAlternate(row, *kinds[k], *numbers[k])) continue;
+    UpdateRow entry = AlternateEntry(row, *kinds[k], *numbers[k]);
+    UpdateExistingPart(f, entry);
+  }
+}
+
+}  // namespace
+
+namespace staging {
+
 void PackAlternates(UpdateRow& row) {
   const auto kinds = AltKinds(row);
   const auto numbers = AltNumbers(row);
@@ -76,57 +94,22 @@ void PackAlternates(UpdateRow& row) {
   }
 }
 
-// An alternate is sent on its own when it has a number other than the row's
-// and is not of the row's own kind.
 bool IsUsableAlternate(const UpdateRow& row, const std::string& kind, const std::string& number) {
   if (number.empty() || number == row.PartNO) return false;
   return kind.empty() || kind != row.Kind;
 }
 
-// The entry of alternate `number`: the row's names, models and prices under
-// the alternate's kind and number, without alternates of its own.
-UpdateRow AlternateEntry(const UpdateRow& row, const std::string& kind, const std::string& number) {
-  UpdateRow entry = row;
-  entry.Kind = kind;
-  entry.PartNO = number;
-  for (std::string* s : AltKinds(entry)) s->clear();
-  for (std::string* s : AltNumbers(entry)) s->clear();
-  return entry;
-}
-
-void TransferRow(frmBrisvale& f, UpdateRow& row, std::int16_t n, std::int32_t j, std::int32_t total) {
-  PackAlternates(row);
-  if (row.Sale == ado::Currency{}) row.Sale = row.Price;
-  const std::string modelText = RowModelText(row);
-  f.txtQTY.Text = "กำลังเปลี่ยนราคา  " + f.strBrandName + "_" + std::to_string(n) + "  (" +
-                  std::to_string(total - j) + ")  " + std::to_string(ProgressPercent(j, total)) + " %";
-  f.txtPartNO.Text = DisplayPartNo(row.Kind, row.PartNO) + " - " + DisplayName(row.EName, row.TName, modelText);
-  DoEvents(f);
-
-  UpdateExistingPart(f, row);
-  const auto kinds = AltKinds(row);
-  const auto numbers = AltNumbers(row);
-  for (int k = 0; k < 5; ++k) {
-    if (!IsUsableAlternate(row, *kinds[k], *numbers[k])) continue;
-    UpdateRow entry = AlternateEntry(row, *kinds[k], *numbers[k]);
-    UpdateExistingPart(f, entry);
-  }
-}
-
-}  // namespace
+}  // namespace staging
 
 void TransferChunkTables(frmBrisvale& f) {
-  f.txtQTY.Text = "กำลังย้ายข้อมูล  " + f.strBrandName;
-  DoEvents(f);
-  const std::int32_t thaiDate = DateTextToNumber(ThaiDateText(Today()));
+  const std::int32_t thaiDate = BeginTransferPass(f);
 
   if (!ReadTableNumbers(f)) return;
 
   for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
     const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
     ReopenParvexConnection(f);
-    f.strSQL = "Delete From PriceList Where BrandID = " + ado::SqlNumber(std::int64_t{f.lngBrandID});
-    f.cnADO2->Execute(f.strSQL);
+    ClearStagedRows(f);
 
     std::int32_t j = 0;
     f.strSQL = ChunkSelect(n);
@@ -144,7 +127,7 @@ void TransferChunkTables(frmBrisvale& f) {
 
     std::int16_t chunkNumber = n;
     InsertNewParts(f, chunkNumber);
-    f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
+    EndTransferPass(f);
   }
 }
 

@@ -1,6 +1,8 @@
 // Price check after the first pass: every priced row of the numbered tables
 // is compared with its part in the Parvex database, and the rows missing
 // there or still priced differently are written to PriceListAll.
+#include "ado/error.h"
+#include "ado/sql_literal.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -10,16 +12,13 @@ using namespace staging;
 
 namespace {
 
+// One blank before the rows left in the row progress of this check.
+const char* const kRowGap = " ";
+
 void BeginCollection(frmBrisvale& f) {
-  f.txtQTY.Text = "กำลังครวจสอบข้อมูล  " + f.strBrandName;
-  DoEvents(f);
+  BeginPriceCheck(f);
   f.strSQL = "Delete From PriceListAll";
   f.cnADO1->Execute(f.strSQL);
-}
-
-void EndPriceCheck(frmBrisvale& f) {
-  DoEvents(f);
-  f.txtQTY.Text = "กำลังตรวจสอบข้อมูล  " + f.strBrandName + "  100 %";
 }
 
 }  // namespace
@@ -34,48 +33,58 @@ void CollectPriceDifferences(frmBrisvale& f) {
 
 void CollectPriceDifferences_Default(frmBrisvale& f) {
   BeginCollection(f);
-  if (ReadTableNumbers(f)) {
-    for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
-      const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
-      f.strSQL = PriceCheckSelect(n);
-      f.rsList->Open(f.strSQL, *f.cnADO1);
-      const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
-      std::int32_t j = 0;
-      while (!f.rsList->Eof()) {
-        const PriceCheckRow row = ReadPriceCheckRow(f);
-        ShowPriceCheckProgress(f, row, n, " ", ++j, total);
-        if (IsPriced(row) && JudgePrices(row, LookUpPartPrices_Default(f, row)) != PriceDifference::None)
-          RecordPriceDifference(f, row);
-        f.rsList->MoveNext();
-      }
-      f.rsList->Close();
-    }
-  }
+  CheckNumberedTables(f, ParvexPerTable::AsLeft, kRowGap, ReadPriceCheckRow,
+                      [&f](const PriceCheckRow& row) {
+                        RecordWhenDifferent(f, row, LookUpPartPrices_Default(f, row));
+                      });
   EndPriceCheck(f);
 }
 
 void CollectPriceDifferences_P66Bar(frmBrisvale& f) {
   BeginCollection(f);
   const std::string code = P66BarTableCode(f);
-  if (ReadTableNumbers(f)) {
-    for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
-      const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
-      f.strSQL = PriceCheckSelect(n);
-      f.rsList->Open(f.strSQL, *f.cnADO1);
-      const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
-      std::int32_t j = 0;
-      while (!f.rsList->Eof()) {
-        const PriceCheckRow row = ReadPriceCheckRow_DisplayFirst(f);
-        ShowPriceCheckProgress(f, row, n, " ", ++j, total);
-        if (IsPriced(row) &&
-            JudgePrices(row, LookUpPartPrices_P66Bar(f, code, row)) != PriceDifference::None)
-          RecordPriceDifference(f, row);
-        f.rsList->MoveNext();
-      }
-      f.rsList->Close();
-    }
-  }
+  CheckNumberedTables(f, ParvexPerTable::AsLeft, kRowGap, ReadPriceCheckRow_DisplayFirst,
+                      [&f, &code](const PriceCheckRow& row) {
+                        RecordWhenDifferent(f, row, LookUpPartPrices_P66Bar(f, code, row));
+                      });
   EndPriceCheck(f);
 }
 
+namespace staging {
+
+void RecordWhenDifferent(frmBrisvale& f, const PriceCheckRow& row, const PartPrices& part) {
+  if (JudgePrices(row, part) != PriceDifference::None) RecordPriceDifference(f, row);
+}
+
+void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row) {
+  std::string values = Quoted(row.Kind) + ", " + Quoted(row.PartNO) + ", " + Quoted(row.PartNew) + ", " +
+                       Quoted(row.FPartNew);
+  for (int k = 0; k < 5; ++k) values += ", " + Quoted(row.AKind[k]) + ", " + Quoted(row.AltNO[k]);
+  values += ", " + Quoted(row.EName) + ", " + Quoted(row.TName);
+  for (const std::string& m : row.Model) values += ", " + Quoted(m);
+  values += ", " + Quoted(row.Description) + ", " + Quoted(row.Import) + ", " + ado::SqlNumber(row.Price) +
+            ", " + Quoted(row.DisPrice) + ", " + ado::SqlNumber(row.Sale) + ", " + Quoted(row.DisSale);
+  const std::string insert = "Insert Into PriceListAll Values( " + values + " )";
+  const std::string readBack =
+      Trim(row.Kind).empty()
+          ? "Select PartNO From PriceListAll Where PartNO = " + Quoted(row.PartNO)
+          : "Select PartNO From PriceListAll Where Kind = " + Quoted(row.Kind) + " And PartNO = " +
+                Quoted(row.PartNO);
+
+  // A row that never reads back would otherwise be written again forever.
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    f.strSQL = insert;
+    f.cnADO1->Execute(f.strSQL);
+    f.strSQL = readBack;
+    f.rsCheck->Open(f.strSQL, *f.cnADO1);
+    const bool seen = !f.rsCheck->Eof();
+    f.rsCheck->Close();
+    if (seen) return;
+  }
+  throw ado::Error("PriceListAll: the row of part number " + DisplayPartNo(row.Kind, row.PartNO) +
+                   " was not read back after " + std::to_string(kAttempts) + " attempts");
+}
+
+}  // namespace staging
 }  // namespace corrisel

@@ -1,7 +1,9 @@
 // Pieces every pass uses: the list of numbered tables, the reading of a row
-// by column name and the texts of the progress line.
+// by column name and the texts of the progress line; and the steps that the
+// two transfer passes share.
 #include <cmath>
 
+#include "ado/sql_literal.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -58,12 +60,54 @@ void FetchRowModels(frmBrisvale& f, UpdateRow& row) {
   for (int m = 0; m < 12; ++m) *models[m] = FieldText(f, kModelColumns[m]);
 }
 
+std::string Quoted(const std::string& text) { return "'" + ado::Quote(text) + "'"; }
+
 std::string FieldText(frmBrisvale& f, const char* name) {
   return Trim(f.rsList->Fields(name).ToText());
 }
 
 ado::Currency FieldCurrency(frmBrisvale& f, const char* name) {
   return f.rsList->Fields(name).ToCurrency();
+}
+
+std::int32_t BeginTransferPass(frmBrisvale& f) {
+  f.txtQTY.Text = "กำลังย้ายข้อมูล  " + f.strBrandName;
+  DoEvents(f);
+  return DateTextToNumber(ThaiDateText(Today()));
+}
+
+void ClearStagedRows(frmBrisvale& f) {
+  f.strSQL = "Delete From PriceList Where BrandID = " + ado::SqlNumber(std::int64_t{f.lngBrandID});
+  f.cnADO2->Execute(f.strSQL);
+}
+
+void FetchRowNamesAndPrices(frmBrisvale& f, UpdateRow& row) {
+  row.EName = FieldText(f, "EName");
+  row.TName = FieldText(f, "TName");
+  FetchRowModels(f, row);
+  row.Description = FieldText(f, "Description");
+  row.Import = FieldText(f, "Import");
+  row.Price = FieldCurrency(f, "Price");
+  row.DisPrice = FieldText(f, "DisPrice");
+  row.Sale = FieldCurrency(f, "Sale");
+  row.DisSale = FieldText(f, "DisSale");
+}
+
+void TakePriceForMissingSale(UpdateRow& row) {
+  if (row.Sale == ado::Currency{}) row.Sale = row.Price;
+}
+
+void ShowTransferProgress(frmBrisvale& f, const UpdateRow& row, const std::string& tableName,
+                          std::int32_t j, std::int32_t total) {
+  f.txtQTY.Text = "กำลังเปลี่ยนราคา  " + f.strBrandName + "_" + tableName + "  (" + std::to_string(total - j) +
+                  ")  " + std::to_string(ProgressPercent(j, total)) + " %";
+  f.txtPartNO.Text =
+      DisplayPartNo(row.Kind, row.PartNO) + " - " + DisplayName(row.EName, row.TName, RowModelText(row));
+  DoEvents(f);
+}
+
+void EndTransferPass(frmBrisvale& f) {
+  f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
 }
 
 }  // namespace corrisel::staging

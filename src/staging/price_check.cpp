@@ -1,7 +1,8 @@
-// Pieces of the two price checks: reading a numbered-table row with all its
-// columns, looking its part up in the Parvex database, judging the prices,
-// and what the checks do with a row that differs.
+// Pieces of the two price checks: their row loop over the numbered tables,
+// reading a row with all its columns, looking its part up in the Parvex
+// database and judging the prices.
 #include "ado/sql_literal.h"
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -34,8 +35,6 @@ void WorkOutModelText(PriceCheckRow& row) {
                                 row.Model[5], row.Model[6], row.Model[7], row.Model[8], row.Model[9],
                                 row.Model[10], row.Model[11]);
 }
-
-std::string Quoted(const std::string& text) { return "'" + ado::Quote(text) + "'"; }
 
 // Opens the lookup in strSQL on cnADO2 and reads the first part's prices.
 PartPrices ReadPartPrices(frmBrisvale& f, const char* priceColumn, const char* saleColumn) {
@@ -144,62 +143,34 @@ void ShowPriceCheckProgress(frmBrisvale& f, const PriceCheckRow& row, std::int16
   DoEvents(f);
 }
 
-void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row) {
-  std::string values = Quoted(row.Kind) + ", " + Quoted(row.PartNO) + ", " + Quoted(row.PartNew) + ", " +
-                       Quoted(row.FPartNew);
-  for (int k = 0; k < 5; ++k) values += ", " + Quoted(row.AKind[k]) + ", " + Quoted(row.AltNO[k]);
-  values += ", " + Quoted(row.EName) + ", " + Quoted(row.TName);
-  for (const std::string& m : row.Model) values += ", " + Quoted(m);
-  values += ", " + Quoted(row.Description) + ", " + Quoted(row.Import) + ", " + ado::SqlNumber(row.Price) +
-            ", " + Quoted(row.DisPrice) + ", " + ado::SqlNumber(row.Sale) + ", " + Quoted(row.DisSale);
-  const std::string insert = "Insert Into PriceListAll Values( " + values + " )";
-  const std::string readBack =
-      Trim(row.Kind).empty()
-          ? "Select PartNO From PriceListAll Where PartNO = " + Quoted(row.PartNO)
-          : "Select PartNO From PriceListAll Where Kind = " + Quoted(row.Kind) + " And PartNO = " +
-                Quoted(row.PartNO);
-
-  // A row that never reads back would otherwise be written again forever.
-  constexpr int kAttempts = 3;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    f.strSQL = insert;
-    f.cnADO1->Execute(f.strSQL);
-    f.strSQL = readBack;
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return;
-  }
-  throw ado::Error("PriceListAll: the row of part number " + DisplayPartNo(row.Kind, row.PartNO) +
-                   " was not read back after " + std::to_string(kAttempts) + " attempts");
+void BeginPriceCheck(frmBrisvale& f) {
+  f.txtQTY.Text = "กำลังครวจสอบข้อมูล  " + f.strBrandName;
+  DoEvents(f);
 }
 
-void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& row,
-                         PriceDifference difference, const PartPrices& part) {
-  FlexGrid& grid = f.msgDetail;
-  // The grid keeps one empty row below the last one written.
-  if (r >= grid.Rows() - 1) grid.SetRows(r + 2);
-  const bool isNew = difference == PriceDifference::New;
-  std::string itemCode;
-  if (isNew)
-    itemCode = Trim(row.Kind).empty() ? row.PartNO : row.Kind + " - " + row.PartNO;
-  else
-    itemCode = DisplayPartNo(row.Kind, row.PartNO);
-  std::string oldPrice;
-  std::string newPrice = row.Price.ToText();
-  if (difference == PriceDifference::Price) oldPrice = part.Price.ToText();
-  if (difference == PriceDifference::Sale) {
-    oldPrice = part.Sale.ToText();
-    newPrice = row.Sale.ToText();
-  }
-  grid.TextMatrix(r, 1) = std::to_string(r);
-  grid.TextMatrix(r, 2) = isNew ? "New" : "";
-  grid.TextMatrix(r, 3) = itemCode;
-  grid.TextMatrix(r, 4) = row.TName;
-  grid.TextMatrix(r, 5) = row.ModelText;
-  grid.TextMatrix(r, 6) = oldPrice;
-  grid.TextMatrix(r, 7) = newPrice;
+void EndPriceCheck(frmBrisvale& f) {
   DoEvents(f);
+  f.txtQTY.Text = "กำลังตรวจสอบข้อมูล  " + f.strBrandName + "  100 %";
+}
+
+void CheckNumberedTables(frmBrisvale& f, ParvexPerTable connection, const std::string& gap,
+                         PriceCheckRowReader read, const PricedRowCheck& check) {
+  if (!ReadTableNumbers(f)) return;
+  for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
+    const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
+    if (connection == ParvexPerTable::Reopened) ReopenParvexConnection(f);
+    f.strSQL = PriceCheckSelect(n);
+    f.rsList->Open(f.strSQL, *f.cnADO1);
+    const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
+    std::int32_t j = 0;
+    while (!f.rsList->Eof()) {
+      const PriceCheckRow row = read(f);
+      ShowPriceCheckProgress(f, row, n, gap, ++j, total);
+      if (IsPriced(row)) check(row);
+      f.rsList->MoveNext();
+    }
+    f.rsList->Close();
+  }
 }
 
 }  // namespace corrisel::staging

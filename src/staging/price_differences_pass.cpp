@@ -1,7 +1,7 @@
 // Second pass: the rows of PriceListAll that the price check found missing
 // or priced differently are applied once more, then queued rows become new
 // parts in one run of the insertion.
-#include "ado/sql_literal.h"
+#include "ado/error.h"
 #include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
@@ -23,15 +23,7 @@ const char* const kSourceSelect =
 void FetchDifferenceRow(frmBrisvale& f, UpdateRow& row) {
   row.Kind = FieldText(f, "Kind");
   row.PartNO = FieldText(f, "PartNO");
-  row.EName = FieldText(f, "EName");
-  row.TName = FieldText(f, "TName");
-  FetchRowModels(f, row);
-  row.Description = FieldText(f, "Description");
-  row.Import = FieldText(f, "Import");
-  row.Price = FieldCurrency(f, "Price");
-  row.DisPrice = FieldText(f, "DisPrice");
-  row.Sale = FieldCurrency(f, "Sale");
-  row.DisSale = FieldText(f, "DisSale");
+  FetchRowNamesAndPrices(f, row);
 }
 
 [[noreturn]] void UpdateRoutineMissing(const std::string& label) {
@@ -55,12 +47,8 @@ std::int16_t UpdatePriceDifferenceRow(frmBrisvale& f, UpdateRow& row) {
 }
 
 void TransferPriceDifferences(frmBrisvale& f) {
-  f.txtQTY.Text = "กำลังย้ายข้อมูล  " + f.strBrandName;
-  DoEvents(f);
-  const std::int32_t thaiDate = DateTextToNumber(ThaiDateText(Today()));
-
-  f.strSQL = "Delete From PriceList Where BrandID = " + ado::SqlNumber(std::int64_t{f.lngBrandID});
-  f.cnADO2->Execute(f.strSQL);
+  const std::int32_t thaiDate = BeginTransferPass(f);
+  ClearStagedRows(f);
 
   std::int32_t j = 0;
   f.strSQL = kSourceSelect;
@@ -70,14 +58,9 @@ void TransferPriceDifferences(frmBrisvale& f) {
     UpdateRow row;
     FetchDifferenceRow(f, row);
     row.ThaiDateNumber = thaiDate;
-    const std::string modelText = RowModelText(row);
-    if (row.Sale == ado::Currency{}) row.Sale = row.Price;
+    TakePriceForMissingSale(row);
     ++j;
-    f.txtQTY.Text = "กำลังเปลี่ยนราคา  " + f.strBrandName + "_All  (" + std::to_string(total - j) + ")  " +
-                    std::to_string(ProgressPercent(j, total)) + " %";
-    f.txtPartNO.Text =
-        DisplayPartNo(row.Kind, row.PartNO) + " - " + DisplayName(row.EName, row.TName, modelText);
-    DoEvents(f);
+    ShowTransferProgress(f, row, "All", j, total);
     UpdatePriceDifferenceRow(f, row);
     f.rsList->MoveNext();
   }
@@ -85,7 +68,7 @@ void TransferPriceDifferences(frmBrisvale& f) {
 
   std::int16_t chunkNumber = 0;
   InsertNewParts(f, chunkNumber);
-  f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
+  EndTransferPass(f);
 }
 
 }  // namespace corrisel

@@ -1,7 +1,6 @@
 // Final price check after the second pass: every priced row of the numbered
 // tables is compared with its part once more, and what still differs is
 // listed in msgDetail. No data changes.
-#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -11,15 +10,8 @@ using namespace staging;
 
 namespace {
 
-void BeginListing(frmBrisvale& f) {
-  f.txtQTY.Text = "กำลังครวจสอบข้อมูล  " + f.strBrandName;
-  DoEvents(f);
-}
-
-void EndListing(frmBrisvale& f) {
-  DoEvents(f);
-  f.txtQTY.Text = "กำลังตรวจสอบข้อมูล  " + f.strBrandName + "  100 %";
-}
+// Two blanks before the rows left in the row progress of this check.
+const char* const kRowGap = "  ";
 
 }  // namespace
 
@@ -31,59 +23,65 @@ void ShowPriceDifferences(frmBrisvale& f) {
     ShowPriceDifferences_Default(f);
 }
 
+// The grid row r of the next listed row runs on across all tables of a call
+// and starts again at 1 at the next call.
 void ShowPriceDifferences_Default(frmBrisvale& f) {
-  BeginListing(f);
-  std::int32_t r = 1;  // the grid row of the next listed row, across all tables
-  if (ReadTableNumbers(f)) {
-    for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
-      const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
-      ReopenParvexConnection(f);
-      f.strSQL = PriceCheckSelect(n);
-      f.rsList->Open(f.strSQL, *f.cnADO1);
-      const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
-      std::int32_t j = 0;
-      while (!f.rsList->Eof()) {
-        const PriceCheckRow row = ReadPriceCheckRow(f);
-        ShowPriceCheckProgress(f, row, n, "  ", ++j, total);
-        if (IsPriced(row)) {
-          const PartPrices part = LookUpPartPrices_Default(f, row);
-          const PriceDifference difference = JudgePrices(row, part);
-          if (difference != PriceDifference::None) ListPriceDifference(f, r++, row, difference, part);
-        }
-        f.rsList->MoveNext();
-      }
-      f.rsList->Close();
-    }
-  }
-  EndListing(f);
+  BeginPriceCheck(f);
+  std::int32_t r = 1;
+  CheckNumberedTables(f, ParvexPerTable::Reopened, kRowGap, ReadPriceCheckRow,
+                      [&f, &r](const PriceCheckRow& row) {
+                        ListWhenDifferent(f, r, row, LookUpPartPrices_Default(f, row));
+                      });
+  EndPriceCheck(f);
 }
 
 void ShowPriceDifferences_P66Bar(frmBrisvale& f) {
-  BeginListing(f);
+  BeginPriceCheck(f);
   const std::string code = P66BarTableCode(f);
   std::int32_t r = 1;
-  if (ReadTableNumbers(f)) {
-    for (std::int32_t i = 0; i < f.lngTableNumberCount; ++i) {
-      const std::int16_t n = f.arrTableNumbers[static_cast<std::size_t>(i)];
-      ReopenParvexConnection(f);
-      f.strSQL = PriceCheckSelect(n);
-      f.rsList->Open(f.strSQL, *f.cnADO1);
-      const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
-      std::int32_t j = 0;
-      while (!f.rsList->Eof()) {
-        const PriceCheckRow row = ReadPriceCheckRow(f);
-        ShowPriceCheckProgress(f, row, n, "  ", ++j, total);
-        if (IsPriced(row)) {
-          const PartPrices part = LookUpPartPrices_P66Bar(f, code, row);
-          const PriceDifference difference = JudgePrices(row, part);
-          if (difference != PriceDifference::None) ListPriceDifference(f, r++, row, difference, part);
-        }
-        f.rsList->MoveNext();
-      }
-      f.rsList->Close();
-    }
-  }
-  EndListing(f);
+  CheckNumberedTables(f, ParvexPerTable::Reopened, kRowGap, ReadPriceCheckRow,
+                      [&f, &r, &code](const PriceCheckRow& row) {
+                        ListWhenDifferent(f, r, row, LookUpPartPrices_P66Bar(f, code, row));
+                      });
+  EndPriceCheck(f);
 }
 
+namespace staging {
+
+void ListWhenDifferent(frmBrisvale& f, std::int32_t& r, const PriceCheckRow& row, const PartPrices& part) {
+  const PriceDifference difference = JudgePrices(row, part);
+  if (difference == PriceDifference::None) return;
+  ListPriceDifference(f, r, row, difference, part);
+  ++r;
+}
+
+void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& row,
+                         PriceDifference difference, const PartPrices& part) {
+  FlexGrid& grid = f.msgDetail;
+  // The grid keeps one empty row below the last one written.
+  if (r >= grid.Rows() - 1) grid.SetRows(r + 2);
+  const bool isNew = difference == PriceDifference::New;
+  std::string itemCode;
+  if (isNew)
+    itemCode = Trim(row.Kind).empty() ? row.PartNO : row.Kind + " - " + row.PartNO;
+  else
+    itemCode = DisplayPartNo(row.Kind, row.PartNO);
+  std::string oldPrice;
+  std::string newPrice = row.Price.ToText();
+  if (difference == PriceDifference::Price) oldPrice = part.Price.ToText();
+  if (difference == PriceDifference::Sale) {
+    oldPrice = part.Sale.ToText();
+    newPrice = row.Sale.ToText();
+  }
+  grid.TextMatrix(r, 1) = std::to_string(r);
+  grid.TextMatrix(r, 2) = isNew ? "New" : "";
+  grid.TextMatrix(r, 3) = itemCode;
+  grid.TextMatrix(r, 4) = row.TName;
+  grid.TextMatrix(r, 5) = row.ModelText;
+  grid.TextMatrix(r, 6) = oldPrice;
+  grid.TextMatrix(r, 7) = newPrice;
+  DoEvents(f);
+}
+
+}  // namespace staging
 }  // namespace corrisel

@@ -2,6 +2,7 @@
 // The passes that carry the numbered price tables into the Parvex database
 // and check the prices afterwards.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ado/value.h"
@@ -43,6 +44,9 @@ std::string DisplayName(const std::string& eName, const std::string& tName,
                         const std::string& modelText);
 std::string RowModelText(const UpdateRow& row);
 
+// The text between single quotes, its own quotes doubled, to splice into SQL.
+std::string Quoted(const std::string& text);
+
 // Reads the current row of rsList (a numbered table or PriceListAll) by
 // column name: texts trimmed, prices as currency.
 std::string FieldText(frmBrisvale& f, const char* name);
@@ -50,6 +54,34 @@ ado::Currency FieldCurrency(frmBrisvale& f, const char* name);
 // Model_1 to Model_12 of the current row of rsList into the row.
 void FetchRowModels(frmBrisvale& f, UpdateRow& row);
 extern const char* const kModelColumns[12];
+
+// ---- The two transfer passes ----
+
+// The start of a transfer pass: its status line, pending events, and today's
+// date number that every row of the pass carries.
+std::int32_t BeginTransferPass(frmBrisvale& f);
+// Deletes the brand's rows from the staging table PriceList.
+void ClearStagedRows(frmBrisvale& f);
+// EName to DisSale of the current row of rsList, in the order of the columns.
+void FetchRowNamesAndPrices(frmBrisvale& f, UpdateRow& row);
+// A row with no sale price is sent with its price as sale price.
+void TakePriceForMissingSale(UpdateRow& row);
+// Row progress of a transfer pass over table `tableName` (a number or "All"),
+// then pending events.
+void ShowTransferProgress(frmBrisvale& f, const UpdateRow& row, const std::string& tableName,
+                          std::int32_t j, std::int32_t total);
+// After the insertion of the queued rows.
+void EndTransferPass(frmBrisvale& f);
+
+// Moves the filled alternate numbers to the front, keeping their order. A
+// slot without a number takes the pair of the first filled slot behind it;
+// with none behind, it keeps what it had (a kind without a number included).
+void PackAlternates(UpdateRow& row);
+// An alternate is sent on its own when it has a number other than the row's
+// and is not of the row's own kind.
+bool IsUsableAlternate(const UpdateRow& row, const std::string& kind, const std::string& number);
+
+// ---- The two price checks ----
 
 // One row of a numbered table with all 34 price columns, as the price checks read it.
 struct PriceCheckRow {
@@ -92,12 +124,32 @@ enum class PriceDifference { None, New, Price, Sale };
 // What the check makes of a priced row and its part.
 PriceDifference JudgePrices(const PriceCheckRow& row, const PartPrices& part);
 
-// Progress of a price check; `gap` is the blanks before the row count.
+// The start and end texts of a price check, each with pending events.
+void BeginPriceCheck(frmBrisvale& f);
+void EndPriceCheck(frmBrisvale& f);
+
+// Progress of a price check; `gap` is the blanks before the rows left.
 void ShowPriceCheckProgress(frmBrisvale& f, const PriceCheckRow& row, std::int16_t tableNumber,
                             const std::string& gap, std::int32_t j, std::int32_t total);
 
-// Writes the row into PriceListAll and reads it back (at most three times).
+// Whether a price check opens cnADO2 afresh before each numbered table.
+enum class ParvexPerTable { AsLeft, Reopened };
+using PriceCheckRowReader = PriceCheckRow (*)(frmBrisvale&);
+using PricedRowCheck = std::function<void(const PriceCheckRow&)>;
+
+// The row loop of the price checks: the table list, then each numbered table
+// in turn, each of its rows read with `read` and shown as progress, and each
+// priced row handed to `check`. Nothing happens without a table list.
+void CheckNumberedTables(frmBrisvale& f, ParvexPerTable connection, const std::string& gap,
+                         PriceCheckRowReader read, const PricedRowCheck& check);
+
+// Writes the row into PriceListAll when it differs from its part, and reads
+// it back (at most three times).
+void RecordWhenDifferent(frmBrisvale& f, const PriceCheckRow& row, const PartPrices& part);
 void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row);
+// Lists the row in grid row r of msgDetail when it differs from its part,
+// then moves r on.
+void ListWhenDifferent(frmBrisvale& f, std::int32_t& r, const PriceCheckRow& row, const PartPrices& part);
 // Writes grid row r of msgDetail, adding a row first when the grid is full.
 void ListPriceDifference(frmBrisvale& f, std::int32_t r, const PriceCheckRow& row,
                          PriceDifference difference, const PartPrices& part);
