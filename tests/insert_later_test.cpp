@@ -501,3 +501,40 @@ INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterWorkedTest, ::testing::ValuesIn(Work
                          });
 
 }  // namespace
+
+namespace {
+
+// "P.49 (Bar)": the part rows of alternates 2 to 5 begin with 1, those of the
+// main part and of alternate 1 with 0; every price row carries 1, the list
+// price and the sale price.
+TEST(InsertLaterP49Bar, AlternatesTwoToFiveBeginWithOne) {
+  ParvexOptions o;
+  o.label = "P.49 (Bar)";
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(9));
+    Staged s;
+    s.kind = "1";
+    s.partNo = "P-0";
+    for (int k = 0; k < 5; ++k) s.altNo[k] = "P-" + std::to_string(k + 1);
+    s.eName = "CAP";
+    s.price = 10;
+    s.sale = 8;
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+  auto db = fx.Parvex();
+  const auto rows = db->Rows("SELECT PartNO, UpRec FROM Pta7 ORDER BY PartID");
+  ASSERT_EQ(rows.size(), 6u);
+  const std::vector<std::pair<std::string, long>> expected = {{"P-0", 0}, {"P-1", 0}, {"P-2", 1},
+                                                              {"P-3", 1}, {"P-4", 1}, {"P-5", 1}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0].ToText(), expected[i].first);
+    EXPECT_EQ(rows[i][1].ToLong(), expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(db->Count("Alt7", "AltType = 1 AND APrice = 10 AND ASale = 8"), 6);
+}
+
+}  // namespace
