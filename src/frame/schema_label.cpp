@@ -59,8 +59,8 @@ UpdateRoutine UpdateRoutineOf(const std::string& label) {
   if (label == "P.48 (Bar)") return UpdateExistingPart_P48Bar;
   if (label == "P.49 (Bar)") return UpdateExistingPart_P49Bar;
   if (label == "P.61 (Bar)") return UpdateExistingPart_P61Bar;
-  if (label == "P.64 (Bar)") return UpdateNotAvailable;
-  if (label == "P.65 (Bar)") return UpdateNotAvailable;
+  if (label == "P.64 (Bar)") return UpdateExistingPart_P64Bar;
+  if (label == "P.65 (Bar)") return UpdateExistingPart_P65Bar;
   if (label == "P.66 (Bar)") return UpdateNotAvailable;
   if (label == "P.68 (Bar)") return UpdateNotAvailable;
   return UpdateExistingPart_Default;

@@ -41,8 +41,8 @@ std::int16_t UpdatePriceDifferenceRow(frmBrisvale& f, UpdateRow& row) {
   if (label == "P.45 (Bar)") return UpdateExistingPart_P45Bar(f, row);
   if (label == "P.48 (Bar)") return UpdateExistingPart_P48Bar(f, row);
   if (label == "P.49 (Bar)") return UpdateExistingPart_P49Bar(f, row);
-  if (label == "P.64 (Bar)") UpdateRoutineMissing(label);
-  if (label == "P.65 (Bar)") UpdateRoutineMissing(label);
+  if (label == "P.64 (Bar)") return UpdateExistingPart_P64Bar(f, row);
+  if (label == "P.65 (Bar)") return UpdateExistingPart_P65Bar(f, row);
   return UpdateExistingPart_Default(f, row);
 }
 
