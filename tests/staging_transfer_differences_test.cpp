@@ -7,6 +7,7 @@
 #include "fixtures/transfer_parts.h"
 #include "frame/update_row.h"
 #include "staging/staging.h"
+#include "transfer/transfer.h"
 
 using namespace fixtures;
 using corrisel::TransferPriceDifferences;
@@ -106,6 +107,7 @@ TEST(UpdatePriceDifferenceRow, LabelsWithoutARoutineNameTheLabel) {
   for (const char* label : {"P.66 (Bar)", "P.68 (Bar)"}) {
     corrisel::frmBrisvale f;
     f.strSchemaLabel = label;
+    corrisel::ChooseSchemaRoutines(f);
     corrisel::UpdateRow row;
     try {
       corrisel::UpdatePriceDifferenceRow(f, row);
