@@ -1,5 +1,5 @@
 // A whole transfer through the button, on a Parvex database of each earlier
-// schema label: existing parts updated, new parts inserted with their
+// schema label and of the later labels whose routines are built: existing parts updated, new parts inserted with their
 // alternates and groups, the price check's rows re-applied by the second
 // pass and what still differs listed in the grid.
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@ using namespace fixtures;
 namespace {
 
 const char* const kEarlierLabels[] = {"Ver 3.1 SQL", "V.31", "V.32", "V.33", "V.34", "V.41", "V.42",
-                                      "V.43",        "V.45", "V.46 (Bar)", "V.51", "V.61", "P.42"};
+                                      "V.43",        "V.45", "V.46 (Bar)", "V.51", "V.61", "P.42",
+                                      "P.52",        "P.64 (Bar)", "P.65 (Bar)"};
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
   PriceRow r = NamedPriceRow(kind, partNo, price, sale);
