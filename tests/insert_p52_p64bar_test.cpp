@@ -1,7 +1,7 @@
-// New-part insertion of "P.52", "P.64 (Bar)" and "P.65 (Bar)": part rows with
-// search texts before the names, read back position by position from each
-// label's parts table, their price rows and groups, and the lookups that
-// decide whether a number is a new part.
+// New-part insertion of "P.52", "P.64 (Bar)" and "P.65 (Bar)": the search
+// texts that stand before the names, and the lookups that decide whether a
+// number is a new part. (Their rows value by value are among the labels of
+// insert_later_test.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +20,7 @@ using fixtures::TransferFixture;
 
 using Member = void (*)(corrisel::frmBrisvale&, std::int16_t&);
 
-// A staged row of brand 7; the display prices are set so that a row that
-// carried them would show it.
+// A staged row of brand 7.
 struct Staged {
   std::string kind, partNo;
   std::string altKind[5], altNo[5];
@@ -53,132 +52,23 @@ void Stage(SqliteFile& db, const Staged& s) {
   db.Run("INSERT INTO PriceList VALUES (" + marks + ")", v);
 }
 
-// A stored row as the values of a positional insert: texts quoted (their
-// quotes doubled), numbers bare, Null as NULL.
-std::string AsValues(const std::vector<Value>& row) {
-  std::string out;
-  for (const Value& cell : row) {
-    if (!out.empty()) out += ", ";
-    if (cell.IsNull()) {
-      out += "NULL";
-    } else if (cell.IsText()) {
-      std::string t;
-      for (char ch : cell.ToText()) t += ch == '\'' ? std::string("''") : std::string(1, ch);
-      out += "'" + t + "'";
-    } else {
-      out += cell.ToText();
-    }
-  }
-  return out;
-}
-
-std::string StoredRow(SqliteFile& db, const std::string& table, const std::string& idColumn,
-                      std::int32_t id) {
-  const auto rows = db.Rows("SELECT * FROM " + table + " WHERE " + idColumn + " = " + std::to_string(id));
-  if (rows.size() != 1) return std::to_string(rows.size()) + " rows";
-  return AsValues(rows[0]);
-}
-
-// A staged part with two usable alternates (1 and 3), one that is the part
-// itself (2) and one without a number (4); no Thai name, two models.
-Staged FullStagedRow() {
-  Staged s;
-  s.kind = "1";
-  s.partNo = "AB-12 C";
-  s.altKind[0] = "2", s.altNo[0] = "AB-12 D";
-  s.altKind[1] = "3", s.altNo[1] = "AB-12 C";
-  s.altKind[2] = "", s.altNo[2] = "X/9";
-  s.altKind[3] = "4", s.altNo[3] = "";
-  s.eName = "FILTER";
-  s.model1 = "A", s.model2 = "B";
-  s.description = "DRIVER'S";
-  s.import = "JP";
-  s.price = 100;
-  s.sale = 90.5;
-  return s;
-}
-
-struct RowsCase {
+struct LabelMember {
   const char* label;
   Member member;
-  // The stored rows of the main part (501) and the alternates 1 (502) and 3
-  // (503), as the values of their inserts.
-  std::string main, alternate1, alternate3;
 };
 
-void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LabelMember& c, std::ostream* os) { *os << c.label; }
 
-const RowsCase kRowsCases[] = {
-    {"P.52", corrisel::InsertNewParts_P52,
-     // The key of the brand SUBARU is empty under this label.
-     "0, 501, '1', '', 'AB-12 C', '2', 'AB-12 D', '', 'FILTER  A, B', 'FILTER', 'FILTER  A, B', "
-     "'FILTER', 'DRIVER''S', 'A, B', '', 'JP', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, "
-     "'1-AB-12 C', 0, 0, 0, 0, 0, 0",
-     "0, 502, '2', '', 'AB-12 D', '', '', '', 'FILTER  A, B', 'FILTER', 'FILTER  A, B', 'FILTER', "
-     "'', 'A, B', '', '', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, '2-AB-12 D', 0, 0, 0, "
-     "0, 0, 0",
-     "0, 503, '', '', 'X/9', '', '', '', 'FILTER  A, B', 'FILTER', 'FILTER  A, B', 'FILTER', '', "
-     "'A, B', '', '', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, 'X/9', 0, 0, 0, 0, 0, 0"},
-    {"P.64 (Bar)", corrisel::InsertNewParts_P64Bar,
-     "0, 0, 501, '1', 'AB12C', 'AB-12 C', '2', 'AB-12 D', '', '', 'FILTER  A, B', 'FILTER', "
-     "'FILTER  A, B', 'FILTER', 'DRIVER''S', 'A, B', '', 'JP', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, 0, "
-     "'', '', 0, 0, 0, '', ''",
-     "0, 0, 502, '2', 'AB12D', 'AB-12 D', '', '', '', '', 'FILTER  A, B', 'FILTER', 'FILTER  A, B', "
-     "'FILTER', '', 'A, B', '', '', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', ''",
-     "0, 0, 503, '', 'X9', 'X/9', '', '', '', '', 'FILTER  A, B', 'FILTER', 'FILTER  A, B', "
-     "'FILTER', '', 'A, B', '', '', 100, 0, 90.5, 0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', ''"},
-};
+const LabelMember kLabels[] = {{"P.52", corrisel::InsertNewParts_P52},
+                               {"P.64 (Bar)", corrisel::InsertNewParts_P64Bar},
+                               {"P.65 (Bar)", corrisel::InsertNewParts_P64Bar}};
 
-std::vector<RowsCase> RowsCases() {
-  std::vector<RowsCase> cases(std::begin(kRowsCases), std::end(kRowsCases));
-  // "P.65 (Bar)" has the table and the member of "P.64 (Bar)".
-  RowsCase p65 = cases[1];
-  p65.label = "P.65 (Bar)";
-  cases.push_back(p65);
-  return cases;
-}
-
-class SearchTextMember : public ::testing::TestWithParam<RowsCase> {};
-
-TEST_P(SearchTextMember, WritesPartRowsPriceRowsAndTheGroup) {
-  const RowsCase& c = GetParam();
-  fixtures::ParvexOptions o;
-  o.label = c.label;
-  TransferFixture fx(o);
-  {
-    auto db = fx.Parvex();
-    fixtures::SetCounter(*db, "Pta7", Value(500));
-    Stage(*db, FullStagedRow());
-  }
-  fx.OpenConnections();
-  std::int16_t chunk = 3;
-
-  c.member(*fx.form, chunk);
-
-  auto db = fx.Parvex();
-  EXPECT_EQ(StoredRow(*db, "Pta7", "PartID", 501), c.main);
-  EXPECT_EQ(StoredRow(*db, "Pta7", "PartID", 502), c.alternate1);
-  EXPECT_EQ(StoredRow(*db, "Pta7", "PartID", 503), c.alternate3);
-  EXPECT_EQ(db->Count("Pta7"), 3);
-  EXPECT_EQ(StoredRow(*db, "Alt7", "AltID", 501), "501, '1', 'AB-12 C', 100");
-  EXPECT_EQ(StoredRow(*db, "Alt7", "AltID", 502), "502, '2', 'AB-12 D', 100");
-  EXPECT_EQ(StoredRow(*db, "Alt7", "AltID", 503), "503, '', 'X/9', 100");
-  // One group of the three parts: every member names the two others.
-  for (std::int32_t id : {501, 502, 503})
-    EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(id) + " AND AltID IN (501, 502, 503) "
-                                 "AND AltID <> PartID"),
-              2)
-        << id;
-  EXPECT_EQ(db->Count("PriceList"), 0);
-  EXPECT_EQ(db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), 503);
-  EXPECT_EQ(fx.form->txtPartNO.Text, "1-AB-12 C - FILTER   A, B");
-  EXPECT_EQ(chunk, 3);
-}
+class SearchTextMember : public ::testing::TestWithParam<LabelMember> {};
 
 // A blank Thai name takes the English one, and without models the search
 // texts are the trimmed names alone; a Thai name has its own search text.
 TEST_P(SearchTextMember, SearchTextsOfTheNames) {
-  const RowsCase& c = GetParam();
+  const LabelMember& c = GetParam();
   fixtures::ParvexOptions o;
   o.label = c.label;
   TransferFixture fx(o);
@@ -210,8 +100,8 @@ TEST_P(SearchTextMember, SearchTextsOfTheNames) {
   EXPECT_EQ(texts("3"), "A||A||A");
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, SearchTextMember, ::testing::ValuesIn(RowsCases()),
-                         [](const ::testing::TestParamInfo<RowsCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Labels, SearchTextMember, ::testing::ValuesIn(kLabels),
+                         [](const ::testing::TestParamInfo<LabelMember>& info) {
                            return fixtures::LabelTestName("", info.param.label);
                          });
 
@@ -245,13 +135,7 @@ TEST(SearchTextMemberLookups, FindExistingPartsByTheLabelsKeys) {
       {"AlternateUnderAnyKind", asAlternate, 2, 1, false, true},
       {"AlternateWithItsKind", asSameNumberAlternate, 1, 1, true, true},
   };
-  const struct {
-    const char* label;
-    Member member;
-  } labels[] = {{"P.52", corrisel::InsertNewParts_P52},
-                {"P.64 (Bar)", corrisel::InsertNewParts_P64Bar},
-                {"P.65 (Bar)", corrisel::InsertNewParts_P64Bar}};
-  for (const auto& l : labels) {
+  for (const LabelMember& l : kLabels) {
     const bool p52 = std::string(l.label) == "P.52";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(l.label) + " " + c.name);
