@@ -1,5 +1,5 @@
-// The Parvex fixture tables of "P.45 (Bar)", "P.48 (Bar)", "P.49 (Bar)" and
-// "P.61 (Bar)" take the positional new-part rows of their labels, and put the
+// The Parvex fixture tables of "P.45 (Bar)", "P.48 (Bar)", "P.49 (Bar)",
+// "P.52", "P.61 (Bar)", "P.64 (Bar)" and "P.65 (Bar)" take the positional new-part rows of their labels, and put the
 // values where the existing-part update looks for them.
 #include <gtest/gtest.h>
 
@@ -92,6 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {"lAtNO", ""}, {"EName", "FILTER"}, {"IndTName", "FILTER"}, {"TName", "FILTER"},
                     {"Description", ""}, {"Model", "A, B"}, {"Import", "JP"}, {"Price", "100"},
                     {"DisPrice", ""}, {"Sale", "90"}, {"DisSale", ""}, {"BrandID", "7"}},
+                   "100"},
+        LayoutCase{"P.52",
+                   {"Insert Into Pta7 Values( 0, 501, '1', '', 'AB-12 C', '', '', '', 'FILTER  A, B', "
+                    "'FILTER', 'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, 0, 0, '', 0, 0, "
+                    "0, 0, '', 0, 7, 0, 0, '1-AB-12 C', 0, 0, 0, 0, 0, 0 )",
+                    "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )",
+                    "Insert Into Alt7 Values( 0, '', '', 0 )"},
+                   {{"UpRec", "0"}, {"Kind", "1"}, {"FPartNO", ""}, {"PartNO", "AB-12 C"},
+                    {"lAtNO", ""}, {"EFind", "FILTER  A, B"}, {"EName", "FILTER"},
+                    {"TFind", "FILTER  A, B"}, {"TName", "FILTER"}, {"IndTName", ""},
+                    {"Model", "A, B"}, {"Import", "JP"}, {"Price", "100"}, {"Sale", "90"},
+                    {"BrandID", "7"}, {"DisPartNO", "1-AB-12 C"}},
+                   "100"},
+        LayoutCase{"P.64 (Bar)",
+                   {"Insert Into Pta7 Values( 0, 0, 501, '1', 'AB12C', 'AB-12 C', '', '', '', '', "
+                    "'FILTER  A, B', 'FILTER', 'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, "
+                    "0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', '' )",
+                    "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )",
+                    "Insert Into Alt7 Values( 0, '', '', 0 )"},
+                   {{"UpRec", "0"}, {"Kind", "1"}, {"FPartNO", "AB12C"}, {"PartNO", "AB-12 C"},
+                    {"lAtNO", ""}, {"EFind", "FILTER  A, B"}, {"EName", "FILTER"},
+                    {"TFind", "FILTER  A, B"}, {"TName", "FILTER"}, {"Description", ""},
+                    {"Model", "A, B"}, {"Import", "JP"}, {"Price", "100"}, {"Sale", "90"}},
+                   "100"},
+        LayoutCase{"P.65 (Bar)",
+                   {"Insert Into Pta7 Values( 0, 0, 501, '1', 'AB12C', 'AB-12 C', '', '', '', '', "
+                    "'FILTER  A, B', 'FILTER', 'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, "
+                    "0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', '' )",
+                    "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )"},
+                   {{"PartID", "501"}, {"FPartNO", "AB12C"}, {"EFind", "FILTER  A, B"},
+                    {"Price", "100"}, {"Sale", "90"}},
                    "100"}),
     [](const auto& info) {
       std::string name;

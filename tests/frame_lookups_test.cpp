@@ -78,7 +78,7 @@ TEST(SchemaLabel, OnlyTheFirstRowCounts) {
 
 TEST(Dispatch, UnbuiltRoutineEndsWithAnErrorNamingTheLabel) {
   fixtures::ParvexOptions o;
-  o.label = "P.52";
+  o.label = "P.66 (Bar)";
   TransferFixture fx(o);
   fx.OpenConnections();
   std::int16_t chunk = 3;
@@ -86,7 +86,7 @@ TEST(Dispatch, UnbuiltRoutineEndsWithAnErrorNamingTheLabel) {
     corrisel::InsertNewParts(*fx.form, chunk);
     FAIL() << "expected an error";
   } catch (const ado::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("P.52"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("P.66 (Bar)"), std::string::npos);
   }
   EXPECT_EQ(chunk, 3);
 }

@@ -86,7 +86,8 @@ struct StatementLog {
 // for themselves; T/F the stored flags (1/0); '' an empty text; LEAD is 1 for
 // the alternates of slots 2 to 5 and 0 otherwise; ID K FK P AK AN EN IT TN
 // DE MO IM PR DPR SA DSA BR DP are the part's values (AK AN DE IM empty in an
-// alternate's row).
+// alternate's row); EF and TF the search texts of the English and the Thai
+// name (the name, two blanks and the model text).
 struct LabelCase {
   std::string label;
   const char* partLayout;
@@ -98,6 +99,10 @@ struct LabelCase {
 
 const char* const kDisplayPriceRow =
     "0 ID K FK P AK AN '' EN IT TN DE MO '' IM '' PR DPR SA DSA 0 0 0 T F '' 0 0 0 0 0 BR 0 0 DP 0 0 0 0 0 0 0";
+
+// "P.64 (Bar)" and "P.65 (Bar)": no BrandID and no display part number.
+const char* const kSearchTextRow36 =
+    "0 0 ID K FK P AK AN '' '' EF EN TF TN DE MO '' IM PR 0 SA 0 0 '' 0 0 0 0 0 '' '' 0 0 0 '' ''";
 
 std::vector<LabelCase> LabelCases() {
   const char* four = "ID K P PR";
@@ -121,6 +126,10 @@ std::vector<LabelCase> LabelCases() {
        four, true, true, "True, False"},
       {"P.49 (Bar)", "LEAD ID K FK P P AK AN '' EN IT TN DE MO '' IM '' PR DPR SA DSA '' 1 0 0 0 0",
        "ID 1 K P PR SA", true, true, nullptr},
+      {"P.52", "0 ID K FK P AK AN '' EF EN TF TN DE MO '' IM PR 0 SA 0 0 '' 0 0 0 0 '' 0 BR 0 0 DP 0 0 0 0 0 0",
+       four, false, false, nullptr},
+      {"P.64 (Bar)", kSearchTextRow36, four, true, true, nullptr},
+      {"P.65 (Bar)", kSearchTextRow36, four, true, true, nullptr},
   };
 }
 
@@ -174,6 +183,8 @@ void ExpectRow(const std::vector<Value>& row, const char* layout, const Expected
     else if (t == "EN") ExpectText(c, e.eName, pos);
     else if (t == "IT") ExpectText(c, e.indTName, pos);
     else if (t == "TN") ExpectText(c, e.tName, pos);
+    else if (t == "EF") ExpectText(c, corrisel::Trim(corrisel::Trim(e.eName) + "  " + corrisel::Trim(e.model)), pos);
+    else if (t == "TF") ExpectText(c, corrisel::Trim(corrisel::Trim(e.tName) + "  " + corrisel::Trim(e.model)), pos);
     else if (t == "DE") ExpectText(c, main ? e.description : "", pos);
     else if (t == "MO") ExpectText(c, e.model, pos);
     else if (t == "IM") ExpectText(c, main ? e.import : "", pos);
@@ -462,6 +473,16 @@ std::vector<WorkedCase> WorkedCases() {
         "Insert Into Pta7 Values( 1, 502, '', '1234A', '12-34A', '12-34A', '', '', '', 'FILTER', 'FILTER', "
         "'FILTER', '', 'SEDAN', '', '', '', 100, '100', 90, '90', '', 1, 0, 0, 0, 0 )",
         "Insert Into Alt7 Values( 502, 1, '', '12-34A', 100, 90 )"}},
+      {"P.52", p61,
+       {"Insert Into Pta7 Values( 0, 501, '1', '', 'AB-12 C', '', '', '', 'FILTER  A, B', 'FILTER', "
+        "'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, "
+        "'1-AB-12 C', 0, 0, 0, 0, 0, 0 )",
+        "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )"}},
+      {"P.64 (Bar)", p61,
+       {"Insert Into Pta7 Values( 0, 0, 501, '1', 'AB12C', 'AB-12 C', '', '', '', '', 'FILTER  A, B', "
+        "'FILTER', 'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, 0, 0, '', 0, 0, 0, 0, 0, '', '', "
+        "0, 0, 0, '', '' )",
+        "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )"}},
       {"P.48 (Bar)", p49,
        {"Insert Into Pta7 Values( 0, 501, '1', '12345', '12-345', '12-345', '', '', '', 'FILTER', 'FILTER', "
         "'FILTER', '', 'SEDAN', '', 'JP', '', 100, '100', 90, '90', 0, 0, 0, True, False, '', 0, 0, 0, 0, 0, 7, "

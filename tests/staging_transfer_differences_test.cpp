@@ -104,7 +104,7 @@ TEST(TransferPriceDifferences, AnEmptyPriceListAllStillClearsAndInserts) {
 // Labels whose update routine this build lacks end the pass with an error
 // that names the label; P.61 (Bar) has no entry of its own here at all.
 TEST(UpdatePriceDifferenceRow, LabelsWithoutARoutineNameTheLabel) {
-  for (const char* label : {"P.64 (Bar)", "P.65 (Bar)", "P.66 (Bar)", "P.68 (Bar)"}) {
+  for (const char* label : {"P.66 (Bar)", "P.68 (Bar)"}) {
     corrisel::frmBrisvale f;
     f.strSchemaLabel = label;
     corrisel::ChooseSchemaRoutines(f);

@@ -43,8 +43,11 @@ const LabelCase kLabels[] = {
     {"P.47001 (Bar)"},
     {"P.48 (Bar)"},
     {"P.49 (Bar)"},
+    {"P.52"},
     {"P.61 (Bar)"},
     {"P.62 (Bar)"},
+    {"P.64 (Bar)"},
+    {"P.65 (Bar)"},
     {"D.47 (Bar)"},
 };
 

@@ -167,3 +167,17 @@ TEST(UpdateP45Bar, QuoteInThePartNumberIsKeptInTheKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part number of separators only has no key: it finds no part (not even a
+// part stored without a key) and is queued.
+TEST(UpdateP45Bar, NumberWithoutKeyIsQueued) {
+  UpdateDb db("P.45 (Bar)", {OldPart(701, "", "--"), OldPart(702, "", "")});
+  UpdateRow row = MakeMatchRow("", "/ -");
+  UpdateExistingPart_P45Bar(db.form(), row);
+  fixtures::ExpectUpdatedParts(db, {701, 702}, {}, "Price1");
+  EXPECT_EQ(db.Text("SELECT PartNO FROM PriceList"), "/ -");
+}
+
+}  // namespace

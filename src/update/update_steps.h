@@ -56,6 +56,11 @@ void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write
 // row when there is none.
 void MatchAndUpdate(frmBrisvale& f, const UpdateRow& row, const std::string& where,
                     PartWriter write, std::string_view priceColumn, std::string_view saleColumn);
+// Finds the row's parts by kind and FPartNO, the part number without blanks,
+// "/" and "-", and updates them, or queues the row when there is none. A part
+// number without a key finds no part and is queued.
+void MatchByFPartNoAndUpdate(frmBrisvale& f, const UpdateRow& row, PartWriter write,
+                             std::string_view priceColumn, std::string_view saleColumn);
 // When intMatchStrippedPartNo is 1, the parts whose PartNO is the
 // search key of the row's part number get the row too.
 void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write);
@@ -68,6 +73,15 @@ void WritePtaEName(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                    const std::string& modelText);
 void WritePtaTNameAndSortKey(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                              const std::string& modelText);
+// The names with their search texts, for the parts tables that keep them:
+// EFind beside EName, TFind beside TName.
+void WritePtaENameAndEFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                           const std::string& modelText);
+void WritePtaTNameAndTFind(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                           const std::string& modelText);
+// A name, two blanks and the model text, trimmed; the name alone when there
+// is no model text.
+std::string SearchText(const std::string& name, const std::string& modelText);
 // The statement that writes the Thai name and its sort key into the part's row.
 std::string PtaTNameAndSortKeyStatement(const frmBrisvale& f, const UpdateRow& row,
                                         std::int32_t partId);

@@ -16,5 +16,8 @@ void InsertNewParts_P46Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_P61Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_P48Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_P49Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P52(frmBrisvale& f, std::int16_t& chunkNumber);
+// "P.64 (Bar)", "P.65 (Bar)"
+void InsertNewParts_P64Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 
 }  // namespace corrisel
