@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/value.h"
 #include "frame/form.h"
 
 namespace corrisel {
@@ -107,7 +108,17 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
 // group pairs, then sets the brand's part counter to the highest PartID left.
 void PurgePartsWithoutPartNo(frmBrisvale& f);
 
-// ---- Brand part-number shapers ------------------------------------------------
+// ---- Brand part-number shapers (pure: no window state, no database) ----
+
+// NISSAN, TOYOTA and UD: five characters, "-", five characters, a blank, the
+// rest, after every blank is removed. A number with "-" as its sixth
+// character only gets the blank after its eleventh; one with "." or "(" is
+// left as it is. Null or a blank value gives the empty text.
+std::string FormatPartNoDashed(const ado::Value& partNo);
+// UD_VOLVO: "V" before what FormatPartNoDashed gives; never a lone "V".
+std::string FormatPartNoDashedV(const ado::Value& partNo);
+// The new ISUZU list: the search key of the number without its blanks.
+std::string FormatPartNoPlain(const ado::Value& partNo);
 
 // ---- Merges and corrections ---------------------------------------------------
 
