@@ -22,6 +22,8 @@ const std::vector<PrepTool>& PrepTools() {
       // Merges and corrections of the raw tables
 
       // Chunk tables
+      {"build-chunk-tables", "Rebuild PriceList_<n> from the PriceNew_<n> tables (one price per kind and part)",
+       P::kPriceList, Plain(BuildChunkTables)},
       {"clear-chunk-tables", "Empty every table that PriceList_Count lists", P::kPriceList,
        Plain(ClearChunkTables)},
 
