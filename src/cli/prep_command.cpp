@@ -13,7 +13,8 @@ namespace corrisel {
 namespace {
 
 // Shows the window's progress line on one line of the terminal, rewritten in
-// place (at most ten times a second; the last state is always shown at the end).
+// place: at once when a new step or table begins, otherwise at most ten times
+// a second; the last state is always shown at the end.
 class ConsoleHost : public FormHost {
  public:
   ConsoleHost(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
@@ -25,7 +26,9 @@ class ConsoleHost : public FormHost {
 
   void ProcessEvents(frmBrisvale& f) override {
     const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+    const std::string step = f.txtQTY.Text.substr(0, f.txtQTY.Text.find("  ("));
+    if (shown_ && step == lastStep_ && now - last_ < std::chrono::milliseconds(100)) return;
+    lastStep_ = step;
     Show(f);
     last_ = now;
   }
@@ -59,6 +62,7 @@ class ConsoleHost : public FormHost {
   bool shown_ = false;
   bool open_ = false;
   std::string lastLine_;
+  std::string lastStep_;
   std::chrono::steady_clock::time_point last_;
 };
 
