@@ -1,18 +1,121 @@
 #pragma once
 // The price-list preparation tools: procedures of the window that clean,
-// correct, merge and split the raw price tables of a brand price-list
-// database, and the brand part-number shapers the build uses.
+// correct, merge and split the brand price-list tables, and two that
+// maintain the brand's Parvex parts. No control of the window starts them;
+// staff run them one at a time from corrisel-prep (see tools.h).
+//
+// Every tool works on the connections as it finds them (cnADO1 on the brand
+// price list, cnADO2 on Parvex), builds each statement in strSQL, opens no
+// transaction and shows its progress in txtQTY and txtPartNO. A tool that
+// fails closes the window recordsets it had open before the error leaves it.
 #include <array>
 #include <cstdint>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "ado/value.h"
 #include "frame/form.h"
 
 namespace corrisel {
 
-// ---- Brand part-number shapers (pure: no window state, no database) ----
+// ---- Common steps --------------------------------------------------------
+
+// The 34 columns of a numbered price table, in their order.
+const std::vector<std::string>& PriceColumns();
+// The 32 columns of the raw tables: PriceColumns without PartNew and FPartNew.
+const std::vector<std::string>& RawPriceColumns();
+
+// How many times a write that must read back is tried before the tool stops.
+inline constexpr int kConfirmAttempts = 3;
+
+// Fills one table-number list from a count table ("PriceNew_Count",
+// "PriceList_Count", "PriceLast_Count"): its Count values in ascending order.
+// A count table without rows leaves the list and its count as they were and
+// gives false; the tool then does nothing for that family.
+bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector<std::int16_t>& list,
+                      std::int32_t& count);
+
+// Replaces Null by '' in each text column and by 0 in Price and Sale, one
+// statement per column in the order given.
+void NullCleanup(frmBrisvale& f, const std::string& table, const std::vector<std::string>& columns);
+
+// Runs the insert, then reads the row back from `table` by kind and part
+// number (by part number alone when the kind is blank); repeats the insert
+// while the read-back finds nothing, at most kConfirmAttempts times, then
+// stops with an error naming the table and the part number.
+void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::string& table,
+                     const std::string& kind, const std::string& partNo);
+
+// The check-first form: opens `checkSql` in rsCheck and runs the insert only
+// while it finds nothing; stops with the same error when kConfirmAttempts
+// inserts did not make the check find the row. Returns true when it wrote.
+bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
+                   const std::string& table, const std::string& partNo);
+
+// The error of a write that never read back.
+[[noreturn]] void ThrowNotConfirmed(const std::string& table, const std::string& partNo);
+
+// The per-row progress of a loop over `total` rows: counts the row in `done`,
+// sets txtQTY to `head`, the rows left in "  (" ... ")  " and the whole
+// percent with " %", sets txtPartNO to `item` and lets the window process its
+// events once. `head` is everything before the "  (" (the step text, and the
+// brand and table number where the tool shows them).
+void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, std::int32_t& done,
+                  const std::string& item);
+// The same for a step text that carries its own opening bracket (some end
+// in " (" with one blank): txtQTY is `stepText`, the rows left, ")  ", the
+// percent and " %".
+void ProgressLineFrom(frmBrisvale& f, const std::string& stepText, std::int32_t total, std::int32_t& done,
+                      const std::string& item);
+
+// The part number of a row as progress lines show it: kind "-" part number,
+// or the part number alone when the kind is blank.
+std::string KindAndPartNo(const std::string& kind, const std::string& partNo);
+
+// "'a', 'b', ..., Price, 'DisPrice', Sale, 'DisSale'": the 34 values of a row
+// in PriceColumns order, each text quoted (quotes doubled), for
+// "Insert Into <table> Values( " ... " )".
+std::string PriceRowValues(const PriceRow& r);
+
+// Closes the window recordsets that are open when a tool leaves by an error,
+// each failure ignored, so the next tool or transfer starts clean. A tool
+// holds one for its whole run.
+class ToolRecordsets {
+ public:
+  explicit ToolRecordsets(frmBrisvale& f);
+  ~ToolRecordsets();
+  ToolRecordsets(const ToolRecordsets&) = delete;
+  ToolRecordsets& operator=(const ToolRecordsets&) = delete;
+
+ private:
+  frmBrisvale& f_;
+  int exceptions_;
+};
+
+// ---- Chunk-table build and clearing ---------------------------------------
+
+// Rebuilds the numbered tables PriceList_<n> from the raw tables PriceNew_<n>.
+void BuildChunkTables(frmBrisvale& f);
+// Empties every table that PriceList_Count lists.
+void ClearChunkTables(frmBrisvale& f);
+
+// The table number of the row at 0-based position `position` of the
+// PartNO-ordered rows: 10,000 rows to each of tables 1 to 50, every further
+// row to table 51.
+std::int16_t ChunkNumber(std::int32_t position);
+
+// ---- Parvex maintenance ------------------------------------------------------
+
+// Links part `partId` of the brand to one vehicle model (or, for a blank
+// model text, gives it the placeholder links of model 0). `modelText` comes
+// back cleaned. Always 0.
+std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::string& modelText);
+// Deletes the brand's parts whose PartNO is '' with their alternate rows and
+// group pairs, then sets the brand's part counter to the highest PartID left.
+void PurgePartsWithoutPartNo(frmBrisvale& f);
+
+// ---- Brand part-number shapers ------------------------------------------------
+// Pure: no window state, no database.
 
 // NISSAN, TOYOTA and UD: five characters, "-", five characters, a blank, the
 // rest, after every blank is removed. A number with "-" as its sixth
@@ -24,8 +127,7 @@ std::string FormatPartNoDashedV(const ado::Value& partNo);
 // The new ISUZU list: the search key of the number without its blanks.
 std::string FormatPartNoPlain(const ado::Value& partNo);
 
-// ---- Merges and corrections ----------------------------------------------------
-
+// ---- Merges and corrections ---------------------------------------------------
 // Reads the named columns of the current row of rsList into a price row:
 // texts as read (untrimmed), Price and Sale as currency, ID as a whole
 // number. A Null in any of them stops the tool ("Invalid use of Null").
