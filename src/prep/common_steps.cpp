@@ -119,9 +119,14 @@ bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::strin
 
 void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, std::int32_t& done,
                   const std::string& item) {
+  ProgressLineFrom(f, head + "  (", total, done, item);
+}
+
+void ProgressLineFrom(frmBrisvale& f, const std::string& stepText, std::int32_t total, std::int32_t& done,
+                      const std::string& item) {
   ++done;
   const double percent = std::floor(static_cast<double>(done) * 100.0 / static_cast<double>(total));
-  f.txtQTY.Text = head + "  (" + std::to_string(total - done) + ")  " +
+  f.txtQTY.Text = stepText + std::to_string(total - done) + ")  " +
                   std::to_string(static_cast<long long>(percent)) + " %";
   f.txtPartNO.Text = item;
   DoEvents(f);

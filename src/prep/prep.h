@@ -8,6 +8,7 @@
 // price list, cnADO2 on Parvex), builds each statement in strSQL, opens no
 // transaction and shows its progress in txtQTY and txtPartNO. A tool that
 // fails closes the window recordsets it had open before the error leaves it.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::strin
 // brand and table number where the tool shows them).
 void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, std::int32_t& done,
                   const std::string& item);
+// The same for a step text that carries its own opening bracket (some end
+// in " (" with one blank): txtQTY is `stepText`, the rows left, ")  ", the
+// percent and " %".
+void ProgressLineFrom(frmBrisvale& f, const std::string& stepText, std::int32_t total, std::int32_t& done,
+                      const std::string& item);
 
 // The part number of a row as progress lines show it: kind "-" part number,
 // or the part number alone when the kind is blank.
@@ -121,7 +127,8 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
 // group pairs, then sets the brand's part counter to the highest PartID left.
 void PurgePartsWithoutPartNo(frmBrisvale& f);
 
-// ---- Brand part-number shapers (pure: no window state, no database) ----
+// ---- Brand part-number shapers ------------------------------------------------
+// Pure: no window state, no database.
 
 // NISSAN, TOYOTA and UD: five characters, "-", five characters, a blank, the
 // rest, after every blank is removed. A number with "-" as its sixth
@@ -134,5 +141,48 @@ std::string FormatPartNoDashedV(const ado::Value& partNo);
 std::string FormatPartNoPlain(const ado::Value& partNo);
 
 // ---- Merges and corrections ---------------------------------------------------
+// Reads the named columns of the current row of rsList into a price row:
+// texts as read (untrimmed), Price and Sale as currency, ID as a whole
+// number. A Null in any of them stops the tool ("Invalid use of Null").
+void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns);
+// The models of a row joined as MakeModelText does.
+std::string RowModelText(const PriceRow& row);
+
+// PriceList_New into PriceNew_1: new parts copied whole, changed prices set.
+void MergePriceListNewToPriceNew(frmBrisvale& f);
+// PriceList_New into the tables PriceList_Count lists: the prices of the
+// first table that holds a part (by kind and FPartNew) are set; a part none
+// holds is added to the highest-numbered table.
+void MergePriceListNewToChunkTables(frmBrisvale& f);
+// FORD: each PriceLast_<n> cleaned, then merged into PriceNew_1 by its part
+// number without blanks, "/" and "-".
+void MergePriceLastToPriceNew_Ford(frmBrisvale& f);
+
+// Corrections of every PriceNew_<n> that PriceNew_Count lists.
+void FixKindFirstChar(frmBrisvale& f);
+void FixPartNo_Honda(frmBrisvale& f);
+void FixPartNo_Ford(frmBrisvale& f);
+void SplitAlternateList(frmBrisvale& f);
+void NormalizeFirstAlternate(frmBrisvale& f);
+// The five alternate numbers of a comma-separated list: each item trimmed,
+// empty items passed over, the fifth column taking the fifth item and
+// everything after it as written, so no item is lost.
+std::array<std::string, 5> SplitAlternateItems(const std::string& list);
+
+// ISUZU corrections of every PriceNew_<n> that PriceNew_Count lists.
+void NormalizeKindCodes_Isuzu(frmBrisvale& f);
+void DropShortPartNos_Isuzu(frmBrisvale& f);
+void FillKindsFromParts_Isuzu(frmBrisvale& f);
+
+// Clean-ups of PriceNew_1.
+void ClearQuestionMarkTNames(frmBrisvale& f);
+void ClearGarbledENames(frmBrisvale& f);
+void ClearDotModels(frmBrisvale& f);
+void NormalizeKindCodes(frmBrisvale& f);
+void ClearLatinTNames(frmBrisvale& f);
+void CopyPadENames(frmBrisvale& f);
+void StripENameStars(frmBrisvale& f);
+void FinishPriceNew1(frmBrisvale& f);
+void EmptyStep(frmBrisvale& f);
 
 }  // namespace corrisel
