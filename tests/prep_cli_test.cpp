@@ -95,6 +95,33 @@ TEST(PrepCommand, BuildsTheChunkTablesAndShowsItsProgress) {
   EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'A-1'"), 1);
 }
 
+TEST(PrepCommand, RunsTheCorrectionsAndMergesOfTheRawTables) {
+  fixtures::PrepFixture fx;
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", {{"Kind", "1"}, {"PartNO", " 12-34/5 "}, {"Price", 9}});
+    fixtures::InsertValues(*db, "PriceList_New", {{"Kind", "2"}, {"PartNO", "NEW-1"}, {"Price", 4}});
+  }
+  fx.form.reset();
+  Result r = RunPrep(fx.dir, {"fix-partno-ford", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "fix-partno-ford: done")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = '12345'"), 1);
+  r = RunPrep(fx.dir, {"merge-pricelist-new", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = 'NEW-1'"), 1);
+}
+
+TEST(PrepCommand, OpensBothDatabasesForAToolThatNeedsThem) {
+  fixtures::TransferFixture fx;
+  fixtures::BuildPrepPriceList(fx.priceListPath, {});
+  fx.form.reset();
+  const Result r =
+      RunPrep(fx.dir, {"isuzu-fill-kinds", "--pricelist", fx.priceListPath, "--parvex", fx.parvexPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "isuzu-fill-kinds: done")) << r.out;
+}
+
 TEST(PrepCommand, AFailingToolEndsWithStatusOneAndItsError) {
   fixtures::PrepFixture fx({.chunksListed = {60}});
   fx.form.reset();
