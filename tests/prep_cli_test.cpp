@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/odbc_driver.h"
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
 #include "fixtures/transfer_fixture.h"
@@ -158,6 +159,18 @@ TEST(PrepCommand, RunsTheParvexUpkeepOnTheBrandOfTheBuild) {
   r = RunPrep(fx.dir, {"purge-parts-without-partno", "--parvex", fx.parvexPath});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "brand SUBARU was not found")) << r.err;
+}
+
+TEST(PrepCommand, ReachesAParvexDatabaseInSqlServerMode) {
+  const fixtures::OdbcDriver& driver = fixtures::OdbcDriver::Get();  // the child inherits the driver list
+  if (!driver.available()) GTEST_SKIP() << "SQLite ODBC driver not installed";
+  fixtures::TransferFixture fx;
+  fx.Parvex()->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, '')");
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"purge-parts-without-partno", "--server", "localhost", "--database",
+                                    fx.parvexPath, "--uid", "sa", "--pwd", "secret"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Parvex()->Count("Pta7"), 1);
 }
 
 }  // namespace
