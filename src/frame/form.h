@@ -9,6 +9,7 @@
 #include "ado/ado.h"
 #include "frame/controls.h"
 #include "frame/form_host.h"
+#include "frame/tool_arrays.h"
 
 namespace corrisel {
 
@@ -96,6 +97,19 @@ struct frmBrisvale {
   std::int32_t lngGroupBrandCount = 0;
   std::vector<MatchedPartRow> arrMatchedParts;
   std::int32_t lngMatchedPartCount = 0;
+
+  // Arrays of the price-list preparation tools (arrTableNumbers above is
+  // shared with the transfer)
+  std::vector<std::int16_t> arrPriceNewNumbers;
+  std::int32_t lngPriceNewNumberCount = 0;
+  std::vector<std::int16_t> arrPriceLastNumbers;
+  std::int32_t lngPriceLastNumberCount = 0;
+  std::vector<PriceRow> arrPriceRows;
+  std::int32_t lngPriceRowCount = 0;
+  std::vector<KindPartKey> arrDistinctKeys;
+  std::int32_t lngDistinctKeyCount = 0;
+  std::vector<DuplicateRow> arrDuplicateRows;
+  std::int32_t lngDuplicateRowCount = 0;
 
   // The program's folder (the installation profiles put the price list there).
   std::string ProgramFolder;

@@ -1,0 +1,188 @@
+#pragma once
+// The price-list preparation tools: procedures of the window that clean,
+// correct, merge and split the brand price-list tables, and two that
+// maintain the brand's Parvex parts. No control of the window starts them;
+// staff run them one at a time from corrisel-prep (see tools.h).
+//
+// Every tool works on the connections as it finds them (cnADO1 on the brand
+// price list, cnADO2 on Parvex), builds each statement in strSQL, opens no
+// transaction and shows its progress in txtQTY and txtPartNO. A tool that
+// fails closes the window recordsets it had open before the error leaves it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ado/value.h"
+#include "frame/form.h"
+
+namespace corrisel {
+
+// ---- Common steps --------------------------------------------------------
+
+// The 34 columns of a numbered price table, in their order.
+const std::vector<std::string>& PriceColumns();
+// The 32 columns of the raw tables: PriceColumns without PartNew and FPartNew.
+const std::vector<std::string>& RawPriceColumns();
+
+// How many times a write that must read back is tried before the tool stops.
+inline constexpr int kConfirmAttempts = 3;
+
+// Fills one table-number list from a count table ("PriceNew_Count",
+// "PriceList_Count", "PriceLast_Count"): its Count values in ascending order.
+// A count table without rows leaves the list and its count as they were and
+// gives false; the tool then does nothing for that family.
+bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector<std::int16_t>& list,
+                      std::int32_t& count);
+
+// Replaces Null by '' in each text column and by 0 in Price and Sale, one
+// statement per column in the order given.
+void NullCleanup(frmBrisvale& f, const std::string& table, const std::vector<std::string>& columns);
+
+// Runs the insert, then reads the row back from `table` by kind and part
+// number (by part number alone when the kind is blank); repeats the insert
+// while the read-back finds nothing, at most kConfirmAttempts times, then
+// stops with an error naming the table and the part number.
+void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::string& table,
+                     const std::string& kind, const std::string& partNo);
+
+// The check-first form: opens `checkSql` in rsCheck and runs the insert only
+// while it finds nothing; stops with the same error when kConfirmAttempts
+// inserts did not make the check find the row. Returns true when it wrote.
+bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
+                   const std::string& table, const std::string& partNo);
+
+// The error of a write that never read back.
+[[noreturn]] void ThrowNotConfirmed(const std::string& table, const std::string& partNo);
+
+// The per-row progress of a loop over `total` rows: counts the row in `done`,
+// sets txtQTY to `head`, the rows left in "  (" ... ")  " and the whole
+// percent with " %", sets txtPartNO to `item` and lets the window process its
+// events once. `head` is everything before the "  (" (the step text, and the
+// brand and table number where the tool shows them).
+void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, std::int32_t& done,
+                  const std::string& item);
+// The same for a step text that carries its own opening bracket (some end
+// in " (" with one blank): txtQTY is `stepText`, the rows left, ")  ", the
+// percent and " %".
+void ProgressLineFrom(frmBrisvale& f, const std::string& stepText, std::int32_t total, std::int32_t& done,
+                      const std::string& item);
+
+// The part number of a row as progress lines show it: kind "-" part number,
+// or the part number alone when the kind is blank.
+std::string KindAndPartNo(const std::string& kind, const std::string& partNo);
+
+// "'a', 'b', ..., Price, 'DisPrice', Sale, 'DisSale'": the 34 values of a row
+// in PriceColumns order, each text quoted (quotes doubled), for
+// "Insert Into <table> Values( " ... " )".
+std::string PriceRowValues(const PriceRow& r);
+
+// Closes the window recordsets that are open when a tool leaves by an error,
+// each failure ignored, so the next tool or transfer starts clean. A tool
+// holds one for its whole run.
+class ToolRecordsets {
+ public:
+  explicit ToolRecordsets(frmBrisvale& f);
+  ~ToolRecordsets();
+  ToolRecordsets(const ToolRecordsets&) = delete;
+  ToolRecordsets& operator=(const ToolRecordsets&) = delete;
+
+ private:
+  frmBrisvale& f_;
+  int exceptions_;
+};
+
+// ---- Chunk-table build and clearing ---------------------------------------
+
+// Rebuilds the numbered tables PriceList_<n> from the raw tables PriceNew_<n>.
+void BuildChunkTables(frmBrisvale& f);
+// Empties every table that PriceList_Count lists.
+void ClearChunkTables(frmBrisvale& f);
+
+// The stages of BuildChunkTables, in the order it runs them.
+// 0: empties the intermediate table PriceList and the listed numbered tables.
+void EmptyBuildTables(frmBrisvale& f);
+// 1: cleans each raw table PriceNew_<n> in place and stages its rows, with
+// the brand's part numbers, PartNew and FPartNew, in PriceList.
+void StageRawRows(frmBrisvale& f);
+// 2: keeps only the highest-priced rows of each Kind and FPartNew.
+void KeepTopPrices(frmBrisvale& f);
+// 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51.
+// Every table it would write must be listed in PriceList_Count (read by
+// stage 0); otherwise it stops before writing any row.
+void SplitIntoChunkTables(frmBrisvale& f);
+
+// The table number of the row at 0-based position `position` of the
+// PartNO-ordered rows: 10,000 rows to each of tables 1 to 50, every further
+// row to table 51.
+std::int16_t ChunkNumber(std::int32_t position);
+
+// ---- Parvex maintenance ------------------------------------------------------
+
+// Links part `partId` of the brand to one vehicle model (or, for a blank
+// model text, gives it the placeholder links of model 0). `modelText` comes
+// back cleaned. Always 0.
+std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::string& modelText);
+// Deletes the brand's parts whose PartNO is '' with their alternate rows and
+// group pairs, then sets the brand's part counter to the highest PartID left.
+void PurgePartsWithoutPartNo(frmBrisvale& f);
+
+// ---- Brand part-number shapers ------------------------------------------------
+// Pure: no window state, no database.
+
+// NISSAN, TOYOTA and UD: five characters, "-", five characters, a blank, the
+// rest, after every blank is removed. A number with "-" as its sixth
+// character only gets the blank after its eleventh; one with "." or "(" is
+// left as it is. Null or a blank value gives the empty text.
+std::string FormatPartNoDashed(const ado::Value& partNo);
+// UD_VOLVO: "V" before what FormatPartNoDashed gives; never a lone "V".
+std::string FormatPartNoDashedV(const ado::Value& partNo);
+// The new ISUZU list: the search key of the number without its blanks.
+std::string FormatPartNoPlain(const ado::Value& partNo);
+
+// ---- Merges and corrections ---------------------------------------------------
+// Reads the named columns of the current row of rsList into a price row:
+// texts as read (untrimmed), Price and Sale as currency, ID as a whole
+// number. A Null in any of them stops the tool ("Invalid use of Null").
+void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns);
+// The models of a row joined as MakeModelText does.
+std::string RowModelText(const PriceRow& row);
+
+// PriceList_New into PriceNew_1: new parts copied whole, changed prices set.
+void MergePriceListNewToPriceNew(frmBrisvale& f);
+// PriceList_New into the tables PriceList_Count lists: the prices of the
+// first table that holds a part (by kind and FPartNew) are set; a part none
+// holds is added to the highest-numbered table.
+void MergePriceListNewToChunkTables(frmBrisvale& f);
+// FORD: each PriceLast_<n> cleaned, then merged into PriceNew_1 by its part
+// number without blanks, "/" and "-".
+void MergePriceLastToPriceNew_Ford(frmBrisvale& f);
+
+// Corrections of every PriceNew_<n> that PriceNew_Count lists.
+void FixKindFirstChar(frmBrisvale& f);
+void FixPartNo_Honda(frmBrisvale& f);
+void FixPartNo_Ford(frmBrisvale& f);
+void SplitAlternateList(frmBrisvale& f);
+void NormalizeFirstAlternate(frmBrisvale& f);
+// The five alternate numbers of a comma-separated list: each item trimmed,
+// empty items passed over, the fifth column taking the fifth item and
+// everything after it as written, so no item is lost.
+std::array<std::string, 5> SplitAlternateItems(const std::string& list);
+
+// ISUZU corrections of every PriceNew_<n> that PriceNew_Count lists.
+void NormalizeKindCodes_Isuzu(frmBrisvale& f);
+void DropShortPartNos_Isuzu(frmBrisvale& f);
+void FillKindsFromParts_Isuzu(frmBrisvale& f);
+
+// Clean-ups of PriceNew_1.
+void ClearQuestionMarkTNames(frmBrisvale& f);
+void ClearGarbledENames(frmBrisvale& f);
+void ClearDotModels(frmBrisvale& f);
+void NormalizeKindCodes(frmBrisvale& f);
+void ClearLatinTNames(frmBrisvale& f);
+void CopyPadENames(frmBrisvale& f);
+void StripENameStars(frmBrisvale& f);
+void FinishPriceNew1(frmBrisvale& f);
+void EmptyStep(frmBrisvale& f);
+
+}  // namespace corrisel

@@ -1,0 +1,143 @@
+// Clean-ups of the names, models and kind codes of the raw table PriceNew_1.
+// The statement tools run a fixed list of statements; the row tools read
+// their rows first and then correct them one by one.
+#include "helpers/helpers.h"
+#include "prep/prep.h"
+
+namespace corrisel {
+namespace {
+
+void Run(frmBrisvale& f, const std::string& sql) {
+  f.strSQL = sql;
+  f.cnADO1->Execute(f.strSQL);
+}
+
+const char* const kKindColumns[] = {"Kind", "AKind_1", "AKind_2", "AKind_3", "AKind_4", "AKind_5"};
+
+// Reads the rows of `sql` into arrPriceRows with the given fields, showing
+// `step` and each row's item; false (the array left as it was) without rows.
+template <class Item>
+bool LoadRows(frmBrisvale& f, const std::string& sql, const std::vector<std::string>& fields,
+              const std::string& step, Item item) {
+  f.strSQL = sql;
+  f.rsList->Open(f.strSQL, *f.cnADO1);
+  if (f.rsList->Eof()) {
+    f.rsList->Close();
+    return false;
+  }
+  const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
+  f.lngPriceRowCount = total;
+  f.arrPriceRows.assign(static_cast<std::size_t>(total) + 1, PriceRow{});
+  std::int32_t done = 0;
+  for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
+    ReadPriceRowFields(f, f.arrPriceRows[i], fields);
+    ProgressLineFrom(f, step, total, done, item(f.arrPriceRows[i]));
+    f.rsList->MoveNext();
+  }
+  f.rsList->Close();
+  return true;
+}
+
+// Writes name N into every PriceNew_1 row of part number P unless one of
+// them carries it already.
+void WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n) {
+  const std::string check = "Select PartNO, EName From PriceNew_1 Where PartNO = '" + ado::Quote(p) +
+                            "' And EName = '" + ado::Quote(n) + "' ";
+  const std::string update =
+      "Update PriceNew_1 Set EName = '" + ado::Quote(n) + "' Where PartNO = '" + ado::Quote(p) + "' ";
+  CheckedInsert(f, check, update, "PriceNew_1", p);
+}
+
+// The read and correction pass of the two name tools. `prepare` gives the
+// name to write, or the empty text for an entry it does not take.
+template <class Prepare>
+void CorrectNames(frmBrisvale& f, const std::string& read, Prepare prepare) {
+  if (!LoadRows(f, read, {"PartNO", "EName"}, "กำลังเตรียมรายการ EName นำมาแก้ไข  (",
+                [](const PriceRow& r) { return r.PartNO + " - " + r.EName; }))
+    return;
+  std::int32_t done = 0;
+  for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
+    const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
+    ProgressLineFrom(f, "กำลังแก้ไขรายการ EName (", f.lngPriceRowCount, done, r.EName);
+    if (Trim(r.PartNO).empty() || Trim(r.EName).empty()) continue;
+    bool taken = false;
+    const std::string name = prepare(Trim(r.EName), taken);
+    if (taken) WriteNameOfPart(f, r.PartNO, name);
+  }
+}
+
+}  // namespace
+
+void ClearQuestionMarkTNames(frmBrisvale& f) {
+  Run(f, "Update PriceNew_1 Set TName = '' Where TName = '????' ");
+}
+
+void ClearDotModels(frmBrisvale& f) {
+  for (int k = 1; k <= 12; ++k) {
+    const std::string m = "Model_" + std::to_string(k);
+    Run(f, "Update PriceNew_1 Set " + m + " = '' Where " + m + " = '.' ");
+  }
+}
+
+void NormalizeKindCodes(frmBrisvale& f) {
+  for (const char* column : kKindColumns)
+    Run(f, std::string("Update PriceNew_1 Set ") + column + " = 0 Where " + column + " Is Null ");
+  for (const char* code : {"0", "1"})
+    for (const char* column : kKindColumns)
+      Run(f, std::string("Update PriceNew_1 Set ") + column + " = '" + code + "' Where " + column + " = '" + code +
+                 ".00' ");
+}
+
+void ClearLatinTNames(frmBrisvale& f) {
+  for (const char* start : {"2018", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
+                            "R", "S", "T", "U", "V", "W", "Y"})
+    Run(f, std::string("Update PriceNew_1 Set TName = '' Where TName Like '") + start + "%' ");
+}
+
+void FinishPriceNew1(frmBrisvale& f) {
+  Run(f, "Update PriceNew_1 Set EName = '' Where EName Is Null ");
+  Run(f, "Update PriceNew_1 Set TName = '' Where TName Is Null ");
+  Run(f, "Update PriceNew_1 Set TName = EName Where TName = '' ");
+  Run(f, "Update PriceNew_1 Set PartNO = '' Where PartNO Is Null ");
+  Run(f, "Delete From PriceNew_1 Where PartNO = '' And TName = '' ");
+}
+
+void EmptyStep(frmBrisvale& f) { (void)f; }
+
+void ClearGarbledENames(frmBrisvale& f) {
+  ToolRecordsets recordsets(f);
+  Run(f, "Update PriceNew_1 Set EName = '' Where EName Is Null ");
+  auto item = [](const PriceRow& r) { return std::to_string(r.ID) + " - " + r.EName; };
+  if (LoadRows(f, "Select ID, EName From PriceNew_1 Where EName <> '' Order By ID", {"ID", "EName"},
+               "กำลังดึงข้อมูลมาแก้ไข (", item)) {
+    std::int32_t done = 0;
+    for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
+      const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
+      if (r.ID <= 0 || Trim(r.EName).empty()) continue;
+      ProgressLineFrom(f, "กำลังแก้ไข (", f.lngPriceRowCount, done, item(r));
+      // Names read in the wrong code page begin with these two characters.
+      if (Left(r.EName, 2) == "เธ") Run(f, "Update PriceNew_1 Set EName = '' Where ID = " + std::to_string(r.ID));
+    }
+  }
+  Run(f, "Update PriceNew_1 Set TName = EName ");
+}
+
+void CopyPadENames(frmBrisvale& f) {
+  ToolRecordsets recordsets(f);
+  CorrectNames(f, "Select PartNO, EName From PriceNew_O Where EName Like 'PAD%' Order By PartNO, EName",
+               [](const std::string& name, bool& taken) {
+                 taken = Left(name, 3) == "PAD";
+                 return name;
+               });
+}
+
+void StripENameStars(frmBrisvale& f) {
+  ToolRecordsets recordsets(f);
+  CorrectNames(f, "Select PartNO, EName From PriceNew_1 Where EName <> '' Order By PartNO, EName",
+               [](const std::string& name, bool& taken) {
+                 taken = Right(name, 1) == "*";
+                 return Trim(Left(name, Len(name) - 1));
+               });
+}
+
+}  // namespace corrisel

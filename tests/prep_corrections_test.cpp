@@ -1,0 +1,176 @@
+// Corrections of the PriceNew_<n> tables through their row sets: kind codes
+// cut to one character, HONDA part numbers from the Parvex parts, FORD part
+// numbers without separators.
+#include <gtest/gtest.h>
+
+#include "fixtures/prep_fixture.h"
+#include "fixtures/prep_support.h"
+#include "prep/prep.h"
+
+namespace {
+
+using fixtures::InsertValues;
+using fixtures::PrepFixture;
+using fixtures::RowTexts;
+using fixtures::RowValues;
+
+RowValues Raw(const std::string& kind, const std::string& partNo) {
+  RowValues v;
+  for (const auto& c : fixtures::RawColumnNames()) v[c] = std::string();
+  v["Kind"] = kind;
+  v["PartNO"] = partNo;
+  v["Price"] = 1;
+  v["Sale"] = 1;
+  return v;
+}
+
+// ---- FixKindFirstChar ----
+
+TEST(FixKindFirstChar, CutsEveryKindToItsFirstCharacter) {
+  PrepFixture fx({.priceNew = {1, 2}});
+  {
+    auto db = fx.Db();
+    RowValues a = Raw("GEN", "P1");
+    a["AKind_1"] = std::string("HX");
+    a["AKind_5"] = std::string("ก ข");
+    a["TName"] = std::string("ชื่อ");
+    a["Model_1"] = std::string("M1");
+    InsertValues(*db, "PriceNew_1", a);
+    InsertValues(*db, "PriceNew_1", Raw(" X", "P2"));  // begins with a blank: one blank
+    InsertValues(*db, "PriceNew_2", {{"PartNO", "P3"}});  // Null kinds become empty
+  }
+
+  corrisel::FixKindFirstChar(*fx.form);
+
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select Kind, AKind_1, AKind_2, AKind_5 From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"G|H||ก", " |||"}));
+  EXPECT_EQ(RowTexts(*db, "Select Kind, AKind_1, PartNO, TName, Model_12, EName From PriceNew_2"),
+            (std::vector<std::string>{"||P3|||<Null>"}));  // EName is not in the list
+  const auto shown = fx.host.progress;
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].qty, "กำลังแก้ Kind  SUBARU_1  (1)  50 %");
+  EXPECT_EQ(shown[0].partNo, "G-P1  ชื่อ  M1");
+  EXPECT_EQ(shown[1].partNo, "P2    ");  // a blank kind is not shown
+  EXPECT_EQ(shown[2].qty, "กำลังแก้ Kind  SUBARU_2  (0)  100 %");
+  EXPECT_EQ(fx.form->arrTableNumbers, (std::vector<std::int16_t>{1, 2, 0}));
+}
+
+TEST(FixKindFirstChar, ASecondRunChangesNothingMore) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    RowValues a = Raw("GEN", "P1");
+    a["AKind_3"] = std::string("ZZ");
+    InsertValues(*db, "PriceNew_1", a);
+  }
+  corrisel::FixKindFirstChar(*fx.form);
+  auto db = fx.Db();
+  const auto once = RowTexts(*db, "Select * From PriceNew_1");
+  corrisel::FixKindFirstChar(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1"), once);
+}
+
+TEST(FixKindFirstChar, AListedTableThatIsMissingStopsAfterTheTablesBeforeIt) {
+  PrepFixture fx({.priceNew = {1, 4}});
+  {
+    auto db = fx.Db();
+    db->Exec("DROP TABLE PriceNew_4");
+    InsertValues(*db, "PriceNew_1", Raw("GEN", "P1"));
+  }
+  EXPECT_THROW(corrisel::FixKindFirstChar(*fx.form), ado::Error);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select Kind From PriceNew_1"), (std::vector<std::string>{"G"}));
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+}
+
+// ---- FixPartNo_Honda ----
+
+TEST(FixPartNo_Honda, TakesTheParvexNumberOfTheKeyElseItsOwn) {
+  PrepFixture fx({.priceNew = {1}});
+  fixtures::AttachParvex(fx, {{.PartID = 1, .Kind = "G", .PartNO = " 12345-ABC-000 ", .FPartNO = "12345ABC000"},
+                              {.PartID = 2, .Kind = "G", .PartNO = "777/1", .FPartNO = "7771"},
+                              {.PartID = 3, .Kind = "H", .PartNO = "777 1", .FPartNO = "7771"}});
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", Raw("G", "12345 ABC/000"));
+    InsertValues(*db, "PriceNew_1", Raw("G", "777-1"));
+    InsertValues(*db, "PriceNew_1", Raw("G", "99-9"));    // no such part
+    RowValues done = Raw("G", "12345ABC000");
+    done["PartNew"] = std::string("KEPT");
+    done["FPartNO"] = std::string("KEPTKEY");
+    InsertValues(*db, "PriceNew_1", done);                // has a PartNew: not read
+    InsertValues(*db, "PriceNew_1", {{"PartNO", "O'1"}});  // Nulls; a quote in the key
+  }
+
+  corrisel::FixPartNo_Honda(*fx.form);
+
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select PartNO, FPartNO, PartNew From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"12345 ABC/000|12345ABC000|12345-ABC-000", "777-1|7771|777/1",
+                                      "99-9|999|99-9", "12345ABC000|KEPTKEY|KEPT", "O'1|O'1|O'1"}));
+  EXPECT_EQ(db->Count("PriceNew_1", "Kind Is Null Or Sale Is Null"), 0);
+  EXPECT_EQ(db->Count("PriceNew_1", "Description Is Null"), 1);  // not in its list
+  ASSERT_EQ(fx.host.progress.size(), 4u);
+  EXPECT_EQ(fx.host.progress[0].qty, "กำลังแก้ไข PartNO (HONDA)  (3)  25 %");
+  EXPECT_EQ(fx.host.progress[0].partNo, "12345 ABC/000");  // PartNO order
+  EXPECT_EQ(fx.form->rsFind->State(), 0);
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+}
+
+TEST(FixPartNo_Honda, ASecondRunChangesNothingMore) {
+  PrepFixture fx;
+  fixtures::AttachParvex(fx, {{.PartID = 1, .Kind = "G", .PartNO = "A-1", .FPartNO = "A1"}});
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", Raw("G", "A 1"));
+    InsertValues(*db, "PriceNew_1", Raw("G", "B 2"));
+  }
+  corrisel::FixPartNo_Honda(*fx.form);
+  auto db = fx.Db();
+  const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  fx.host.progress.clear();
+  corrisel::FixPartNo_Honda(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
+  EXPECT_TRUE(fx.host.progress.empty());
+  EXPECT_EQ(fx.form->txtQTY.Text, "กำลังแก้ไข PartNO (HONDA)");
+}
+
+// ---- FixPartNo_Ford ----
+
+TEST(FixPartNo_Ford, RemovesBlanksSlashesAndDashesEverywhere) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    RowValues a = Raw("G", " AB-12 /C ");
+    a["AltNO_1"] = std::string("X--1");
+    a["AltNO_2"] = std::string("   ");
+    a["AltNO_5"] = std::string("Y / 5");
+    InsertValues(*db, "PriceNew_1", a);
+    InsertValues(*db, "PriceNew_1", {{"PartNO", "Q'-1"}, {"AltNO_3", "Z-3"}});
+  }
+  corrisel::FixPartNo_Ford(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select PartNO, AltNO_1, AltNO_2, AltNO_3, AltNO_4, AltNO_5 From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"AB12C|X1||||Y5", "Q'1|||Z3||"}));
+  ASSERT_EQ(fx.host.progress.size(), 2u);
+  EXPECT_EQ(fx.host.progress[0].qty, "กำลังแก้ไข PartNO (FORD)  (1)  50 %");
+  EXPECT_EQ(fx.host.progress[0].partNo, " AB-12 /C ");  // as read
+  // A second run changes nothing more.
+  const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  corrisel::FixPartNo_Ford(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
+}
+
+TEST(FixPartNo_Ford, AnEmptyCountTableTouchesNoTable) {
+  PrepFixture fx({.priceNew = {}});
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", Raw("G", "A-1"));
+  }
+  fx.WatchStatements();
+  corrisel::FixPartNo_Ford(*fx.form);
+  EXPECT_EQ(fx.statements, (std::vector<std::string>{"Select Count From PriceNew_Count Order By Count"}));
+}
+
+}  // namespace
