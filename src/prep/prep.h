@@ -99,6 +99,19 @@ void BuildChunkTables(frmBrisvale& f);
 // Empties every table that PriceList_Count lists.
 void ClearChunkTables(frmBrisvale& f);
 
+// The stages of BuildChunkTables, in the order it runs them.
+// 0: empties the intermediate table PriceList and the listed numbered tables.
+void EmptyBuildTables(frmBrisvale& f);
+// 1: cleans each raw table PriceNew_<n> in place and stages its rows, with
+// the brand's part numbers, PartNew and FPartNew, in PriceList.
+void StageRawRows(frmBrisvale& f);
+// 2: keeps only the highest-priced rows of each Kind and FPartNew.
+void KeepTopPrices(frmBrisvale& f);
+// 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51.
+// Every table it would write must be listed in PriceList_Count (read by
+// stage 0); otherwise it stops before writing any row.
+void SplitIntoChunkTables(frmBrisvale& f);
+
 // The table number of the row at 0-based position `position` of the
 // PartNO-ordered rows: 10,000 rows to each of tables 1 to 50, every further
 // row to table 51.

@@ -1,0 +1,244 @@
+// The chunk-table build: raw PriceNew_<n> tables cleaned in place, staged
+// with the brand's part numbers, one price kept per kind and part key, and
+// split into the numbered tables PriceList_<n>.
+#include <gtest/gtest.h>
+
+#include "fixtures/prep_fixture.h"
+#include "prep/prep.h"
+
+namespace {
+
+using fixtures::PrepFixture;
+using fixtures::RowValues;
+
+RowValues Raw(const std::string& kind, const std::string& partNo, double price, RowValues extra = {}) {
+  RowValues v = {{"Kind", kind}, {"PartNO", partNo}, {"Price", price}};
+  for (auto& [k, x] : extra) v[k] = x;
+  return v;
+}
+
+// Kind, PartNO, PartNew, FPartNew and Price of every row of a numbered table.
+std::vector<std::string> Chunk(PrepFixture& fx, int n) {
+  auto db = fx.Db();
+  std::vector<std::string> out;
+  for (const auto& r : db->Rows("Select Kind, PartNO, PartNew, FPartNew, Price From PriceList_" + std::to_string(n) +
+                                " Order By rowid"))
+    out.push_back(r[0].ToText() + "|" + r[1].ToText() + "|" + r[2].ToText() + "|" + r[3].ToText() + "|" +
+                  r[4].Describe());
+  return out;
+}
+
+TEST(BuildChunkTables, CleansStagesAndSplitsTheRawRows) {
+  PrepFixture fx({.priceNew = {2, 1}, .chunksListed = {1, 2}});
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceList_2", Raw("OLD", "OLD", 1));  // emptied by the build
+    fixtures::InsertValues(*db, "PriceNew_1",
+                           Raw("1", " B-2 ", 50,
+                               {{"EName", "O'RING, SMALL"}, {"Model_1", "-"}, {"Model_2", "xxxx"}, {"Model_3", "FORESTER"},
+                                {"Description", std::string(61, 'd')}, {"Sale", 0}}));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("", "", 10));  // no part number: deleted from the raw table
+    fixtures::InsertValues(*db, "PriceNew_2", {{"PartNO", "A-1"}});  // every other column Null
+    fixtures::InsertValues(*db, "PriceNew_2", Raw("1", "B-2", 40, {{"Sale", 45}}));  // cheaper duplicate
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  EXPECT_EQ(Chunk(fx, 1), (std::vector<std::string>{"|A-1|A-1|A1|0", "1|B-2|B-2|B2|50"}));
+  EXPECT_TRUE(Chunk(fx, 2).empty());
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList"), 0);
+  auto row = db->Rows("Select EName, Model_1, Model_2, Model_3, Description, Sale, DisSale From PriceList_1 "
+                      "Where PartNO = 'B-2'")
+                 .at(0);
+  EXPECT_EQ(row[0].ToText(), "O RING  SMALL");
+  EXPECT_EQ(row[1].ToText(), "");
+  EXPECT_EQ(row[2].ToText(), "");
+  EXPECT_EQ(row[3].ToText(), "FORESTER");
+  EXPECT_EQ(row[4].ToText(), std::string(60, 'd'));
+  EXPECT_EQ(row[5].ToDouble(), 50);  // a sale price of 0 takes the price
+  EXPECT_EQ(row[6].ToText(), "");    // Null written as an empty text
+  // The raw tables keep their clean-up.
+  EXPECT_EQ(db->Count("PriceNew_1"), 1);
+  EXPECT_EQ(db->Count("PriceNew_1", "Model_1 = '' And Model_2 = '' And Kind = '1'"), 1);
+  EXPECT_EQ(db->Count("PriceNew_2", "Kind = '' And Price = 0 And DisSale = ''"), 1);
+  // Progress of stage 1, stage 2 and stage 3.
+  const auto& p = fx.host.progress;
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.front().qty, "กำลังหา PartNO ซ้ำ");
+  EXPECT_EQ(p[1].qty, "กำลังสร้าง FPartNew  SUBARU_1  (0)  100 %");
+  EXPECT_EQ(p[1].partNo, "1-B-2    , FORESTER");
+  EXPECT_EQ(p[2].qty, "กำลังสร้าง FPartNew  SUBARU_2  (1)  50 %");
+  EXPECT_EQ(p.back().qty, "กำลังแยกรายการสินค้า  (0)  100 %");
+  EXPECT_EQ(p.back().partNo, "1-B-2    , FORESTER");
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+  EXPECT_EQ(fx.form->rsCheck->State(), 0);
+}
+
+TEST(BuildChunkTables, ASecondRunOnFinishedTablesGivesTheSameResult) {
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", Raw(" 2 ", "C-3*", 30, {{"Model_1", "xxxx"}, {"TName", "ท่อ"}}));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("2", "C3", 35));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("", "", 1));
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  const auto first = Chunk(fx, 1);
+  const auto raw = fixtures::TextColumn(*fx.Db(), "Select Kind || PartNO || Model_1 || Price From PriceNew_1");
+  EXPECT_EQ(first, (std::vector<std::string>{"2|C3|C3|C3|35"}));
+  corrisel::BuildChunkTables(*fx.form);
+  EXPECT_EQ(Chunk(fx, 1), first);
+  EXPECT_EQ(fixtures::TextColumn(*fx.Db(), "Select Kind || PartNO || Model_1 || Price From PriceNew_1"), raw);
+}
+
+struct BrandCase {
+  const char* name;
+  std::string brand;
+  std::string kind, partNo;
+  std::string altNo;
+  // In the numbered table; empty partNo: the row is not staged.
+  std::string wantKind, wantPartNo, wantPartNew, wantFPartNew, wantAltNo;
+  std::string rawKindAfter;  // Kind of the raw row after the build
+};
+
+class BrandRulesTest : public ::testing::TestWithParam<BrandCase> {};
+
+TEST_P(BrandRulesTest, ShapeThePartNumbers) {
+  const BrandCase& c = GetParam();
+  PrepFixture fx({.chunksListed = {1}}, c.brand);
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw(c.kind, c.partNo, 10, {{"AltNO_1", c.altNo}}));
+  corrisel::BuildChunkTables(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(fixtures::TextColumn(*db, "Select Kind From PriceNew_1"), std::vector<std::string>{c.rawKindAfter});
+  auto rows = db->Rows("Select Kind, PartNO, PartNew, FPartNew, AltNO_1 From PriceList_1");
+  if (c.wantPartNo.empty()) {
+    EXPECT_TRUE(rows.empty());
+    return;
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].ToText(), c.wantKind);
+  EXPECT_EQ(rows[0][1].ToText(), c.wantPartNo);
+  EXPECT_EQ(rows[0][2].ToText(), c.wantPartNew);
+  EXPECT_EQ(rows[0][3].ToText(), c.wantFPartNew);
+  EXPECT_EQ(rows[0][4].ToText(), c.wantAltNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brands, BrandRulesTest,
+    ::testing::Values(
+        BrandCase{"Subaru", "SUBARU", "1", " 123-45/6* ", "9 9", "1", "123-45/6", "123-45/6", "123456", "9 9", "1"},
+        BrandCase{"Benz", "BENZ", "", "A-12 34", "", "", "A-12 34", "12 34", "1234", "", ""},
+        BrandCase{"BenzWithoutDigits", "BENZ", "", "ABC", "", "", "", "", "", "", ""},
+        BrandCase{"Ford", "FORD", "", " 12-34/5 ", "O'1-2", "", "12345", "12345", "12345", "O'12", ""},
+        BrandCase{"Nissan", "NISSAN", "", "ABCDEFGHIJKL", "ABCDEF", "", "ABCDE-FGHIJ KL", "ABCDE-FGHIJ KL",
+                  "ABCDEFGHIJKL", "ABCDE-F", ""},
+        BrandCase{"UdVolvo", "UD_VOLVO", "", "ABCDEFGHIJ", "", "", "VABCDE-FGHIJ", "VABCDE-FGHIJ", "VABCDEFGHIJ", "",
+                  ""},
+        BrandCase{"Isuzu", "ISUZU", "0.00", "8-97 1", "", "0", "8-97 1", "8-97 1", "8971", "", "0"},
+        BrandCase{"IsuzuNew", "ISUZU (ใหม่)", "0.00", "8-97 12/3", "", "0.00", "897123", "897123", "897123", "",
+                  "0.00"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+struct DuplicateCase {
+  const char* name;
+  std::vector<std::pair<std::string, double>> rows;  // kind, price; all of one FPartNew
+  std::vector<std::string> kept;                     // "kind price", by kind then price
+};
+
+class DuplicatesTest : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(DuplicatesTest, KeepOnlyTheHighestPrices) {
+  const DuplicateCase& c = GetParam();
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    for (const auto& [kind, price] : c.rows) fixtures::InsertValues(*db, "PriceNew_1", Raw(kind, "X-1", price));
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  EXPECT_EQ(fixtures::TextColumn(*fx.Db(), "Select Kind || ' ' || Price From PriceList_1 Order By Kind, Price"),
+            c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, DuplicatesTest,
+    ::testing::Values(DuplicateCase{"Single", {{"A", 5}}, {"A 5"}},
+                      DuplicateCase{"SamePrice", {{"A", 5}, {"A", 5}}, {"A 5", "A 5"}},
+                      DuplicateCase{"TopTies", {{"A", 10}, {"A", 8}, {"A", 10}}, {"A 10", "A 10"}},
+                      DuplicateCase{"PerKind", {{"A", 10}, {"A", 8}, {"B", 9}}, {"A 10", "B 9"}},
+                      DuplicateCase{"BlankKindJoinsAll", {{"A", 10}, {"A", 8}, {"B", 9}, {"", 1}}, {"A 10"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(BuildChunkTables, EmptyCountTablesStillEmptyTheTablesAndEndCleanly) {
+  PrepFixture fx({.priceNew = {}, .chunksListed = {}});
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceList", Raw("A", "OLD", 1));
+    fixtures::InsertValues(*db, "PriceList_1", Raw("A", "OLD", 1));  // not listed: left alone
+  }
+  fx.WatchStatements();
+  corrisel::BuildChunkTables(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList"), 0);
+  EXPECT_EQ(db->Count("PriceList_1"), 1);
+  EXPECT_EQ(fx.statements.at(0), "Delete From PriceList");
+}
+
+TEST(BuildChunkTables, TenThousandAndOneRowsFillTwoTables) {
+  PrepFixture fx({.chunksListed = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 10001; i >= 1; --i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    db->Exec("COMMIT");
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList_1"), 10000);
+  EXPECT_EQ(db->Count("PriceList_2"), 1);
+  EXPECT_EQ(db->Count("PriceList_3"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+  EXPECT_EQ(db->Scalar("Select Max(PartNO) From PriceList_1").ToText(), "P0010000");
+  EXPECT_EQ(db->Scalar("Select PartNO From PriceList_2").ToText(), "P0010001");
+  EXPECT_EQ(fx.host.progress.back().qty, "กำลังแยกรายการสินค้า  (0)  100 %");
+  EXPECT_EQ(fx.form->lngPriceRowCount, 10001);
+}
+
+TEST(BuildChunkTables, WritesNoRowToATableThatPriceListCountDoesNotList) {
+  PrepFixture fx({.chunksListed = {2}});
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
+  try {
+    corrisel::BuildChunkTables(*fx.form);
+    FAIL() << "no error";
+  } catch (const ado::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("does not list PriceList_1;"), std::string::npos) << e.what();
+  }
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList_1"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 1);  // the staged row waits for the next run
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+  EXPECT_EQ(fx.form->rsCheck->State(), 0);
+  // Once the table is listed, the next run writes it.
+  db->Exec("INSERT INTO PriceList_Count (Count) VALUES (1)");
+  corrisel::BuildChunkTables(*fx.form);
+  EXPECT_EQ(Chunk(fx, 1), std::vector<std::string>{"A|A-1|A-1|A1|5"});
+}
+
+TEST(BuildChunkTables, AListedRawTableThatDoesNotExistStopsTheBuildThere) {
+  PrepFixture fx({.priceNew = {1, 4}, .chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
+  fx.Db()->Exec("DROP TABLE PriceNew_4");
+  EXPECT_THROW(corrisel::BuildChunkTables(*fx.form), ado::Error);
+  EXPECT_EQ(fx.form->strSQL, "Update PriceNew_4 Set Kind = '' Where Kind Is Null");
+  EXPECT_EQ(fx.Db()->Count("PriceList"), 1);
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+}
+
+TEST(BuildChunkTables, ARawPriceThatIsNoAmountStopsTheBuildAndClosesItsRecordset) {
+  PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5, {{"Price", "abc"}}));
+  EXPECT_THROW(corrisel::BuildChunkTables(*fx.form), ado::Error);
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+  // The next tool runs on the same connection.
+  corrisel::ClearChunkTables(*fx.form);
+}
+
+}  // namespace

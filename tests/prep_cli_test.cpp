@@ -1,0 +1,136 @@
+// corrisel-prep, the real executable: one run per family of tools, its exit
+// status and what it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/parvex_models.h"
+#include "fixtures/prep_fixture.h"
+#include "fixtures/transfer_fixture.h"
+#include "prep/tools.h"
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result RunPrep(const fixtures::TempDir& dir, const std::vector<std::string>& args) {
+  std::string cmd = ShellQuoted(CORRISEL_PREP_EXE);
+  for (const auto& a : args) cmd += " " + ShellQuoted(a);
+  const std::string errFile = dir.file("stderr.txt");
+  cmd += " 2>" + ShellQuoted(errFile);
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(errFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+TEST(PrepCommand, HelpListsEveryToolOnOneLine) {
+  fixtures::TempDir dir;
+  const Result r = RunPrep(dir, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const corrisel::PrepTool& t : corrisel::PrepTools()) {
+    const std::size_t at = r.out.find(std::string("  ") + t.name + " ");
+    ASSERT_NE(at, std::string::npos) << t.name;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_TRUE(Has(line, t.help)) << line;
+  }
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class PrepUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(PrepUsageTest, EndsWithStatusTwoBeforeAnyDatabase) {
+  fixtures::TempDir dir;
+  const Result r = RunPrep(dir, GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(Has(r.err, GetParam().message)) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, PrepUsageTest,
+    ::testing::Values(UsageCase{"NoArguments", {}, "usage: corrisel-prep"},
+                      UsageCase{"UnknownTool", {"polish-prices"}, "unknown tool \"polish-prices\""},
+                      UsageCase{"UnknownOption", {"clear-chunk-tables", "--model", "X"}, "does not take \"--model\""},
+                      UsageCase{"MissingValue", {"clear-chunk-tables", "--pricelist"}, "--pricelist needs a value"},
+                      UsageCase{"MissingToolOption", {"link-part-to-model", "--part-id", "3"}, "needs --model"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PrepCommand, BuildsTheChunkTablesAndShowsItsProgress) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", {{"Kind", "1"}, {"PartNO", "A-1"}, {"Price", 9}});
+  fx.form.reset();  // the window of the fixture lets go of the file
+  const Result r = RunPrep(fx.dir, {"build-chunk-tables", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "\rกำลังสร้าง FPartNew  SUBARU_1  (0)  100 %  1-A-1")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\rกำลังแยกรายการสินค้า  (0)  100 %")) << r.out;
+  EXPECT_TRUE(Has(r.out, "build-chunk-tables: done\n")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'A-1'"), 1);
+}
+
+TEST(PrepCommand, AFailingToolEndsWithStatusOneAndItsError) {
+  fixtures::PrepFixture fx({.chunksListed = {60}});
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "clear-chunk-tables failed: ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "PriceList_60")) << r.err;
+  const Result missing = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.dir.file("none.mdb")});
+  EXPECT_EQ(missing.status, 1);
+}
+
+TEST(PrepCommand, RunsTheParvexUpkeepOnTheBrandOfTheBuild) {
+  fixtures::TransferFixture fx;
+  {
+    auto db = fx.Parvex();
+    fixtures::AddModelLinkTables(*db);
+    db->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, '')");
+  }
+  fx.form.reset();
+  Result r = RunPrep(fx.dir, {"purge-parts-without-partno", "--parvex", fx.parvexPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "purge-parts-without-partno: done")) << r.out;
+  EXPECT_EQ(fx.Parvex()->Count("Pta7"), 1);
+
+  r = RunPrep(fx.dir, {"link-part-to-model", "--parvex", fx.parvexPath, "--part-id", "1", "--model", "XV"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Parvex()->Count("Pta_BrandCar", "PartID = 1 And BrandID = 7"), 1);
+
+  r = RunPrep(fx.dir, {"link-part-to-model", "--parvex", fx.parvexPath, "--part-id", "x1", "--model", "XV"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "--part-id must be a whole number")) << r.err;
+
+  fx.Parvex()->Exec("UPDATE Brand SET BrandName = 'OTHER'");
+  r = RunPrep(fx.dir, {"purge-parts-without-partno", "--parvex", fx.parvexPath});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "brand SUBARU was not found")) << r.err;
+}
+
+}  // namespace
