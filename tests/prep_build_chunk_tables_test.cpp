@@ -3,6 +3,8 @@
 // split into the numbered tables PriceList_<n>.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures/prep_fixture.h"
 #include "prep/prep.h"
 
@@ -239,6 +241,69 @@ TEST(BuildChunkTables, ARawPriceThatIsNoAmountStopsTheBuildAndClosesItsRecordset
   EXPECT_EQ(fx.form->rsList->State(), 0);
   // The next tool runs on the same connection.
   corrisel::ClearChunkTables(*fx.form);
+}
+
+}  // namespace
+
+namespace {
+
+// The clean-up of one raw table before its rows are read: 57 statements, 69
+// with the ISUZU kind codes between the alternates and the names.
+TEST(BuildChunkTables, CleansEachRawTableWithItsFixedStatements) {
+  for (const auto& [brand, count] : {std::pair<std::string, std::size_t>{"SUBARU", 57}, {"ISUZU", 69}}) {
+    PrepFixture fx({.priceNew = {3}, .chunksListed = {1}}, brand);
+    fx.WatchStatements();
+    corrisel::BuildChunkTables(*fx.form);
+    const auto& s = fx.statements;
+    const auto from = std::find(s.begin(), s.end(), "Select Count From PriceNew_Count Order By Count");
+    const auto to = std::find_if(s.begin(), s.end(), [](const std::string& x) { return x.rfind("Select Kind, PartNO, ", 0) == 0; });
+    ASSERT_TRUE(from != s.end() && to != s.end()) << brand;
+    const std::vector<std::string> cleanup(from + 1, to);
+    ASSERT_EQ(cleanup.size(), count) << brand;
+    EXPECT_EQ(cleanup[11], "Update PriceNew_3 Set AltNO_5 = '' Where AltNO_5 Is Null");
+    EXPECT_EQ(cleanup[count - 25], "Delete From PriceNew_3 Where PartNO = ''");
+    EXPECT_EQ(cleanup[count - 24], "Update PriceNew_3 Set Model_1 = '' Where Model_1 = '-'");
+    EXPECT_EQ(cleanup.back(), "Update PriceNew_3 Set Model_12 = '' Where Model_12 = 'xxxx'");
+    if (brand == "ISUZU") {
+      EXPECT_EQ(cleanup[12], "Update PriceNew_3 Set Kind = '0' Where Kind = '0.00' ");
+      EXPECT_EQ(cleanup[23], "Update PriceNew_3 Set AKind_5 = '1' Where AKind_5 = '1.00' ");
+    }
+    EXPECT_EQ(*to, "Select Kind, PartNO, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, AltNO_4, "
+                   "AKind_5, AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, "
+                   "Model_7, Model_8, Model_9, Model_10, Model_11, Model_12, Description, Import, Price, "
+                   "DisPrice, Sale, DisSale From PriceNew_3");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool Ran(const std::vector<std::string>& statements, const std::string& sql) {
+  return std::find(statements.begin(), statements.end(), sql) != statements.end();
+}
+
+TEST(BuildChunkTables, ARowWithoutKindIsComparedAndMovedByItsPartNumberAlone) {
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("", "O'B-1", 7.5));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("", "O'B-1", 9));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("G", "C-1", 3));
+  }
+  fx.WatchStatements();
+  corrisel::BuildChunkTables(*fx.form);
+  const auto& s = fx.statements;
+  EXPECT_TRUE(Ran(s, "Select Distinct Kind, FPartNew From PriceList Order By FPartNew"));
+  EXPECT_TRUE(Ran(s, "Select Kind, FPartNew, Price From PriceList Where FPartNew = 'OB1' Order By Price Desc"));
+  EXPECT_TRUE(Ran(s, "Delete From PriceList Where FPartNew = 'OB1' And Price = 7.5"));
+  EXPECT_TRUE(Ran(s, "Select Kind, FPartNew, Price From PriceList Where Kind = 'G' And FPartNew = 'C1' "
+                     "Order By Price Desc"));
+  EXPECT_TRUE(Ran(s, "Select PartNO From PriceList_1 Where PartNO = 'O B-1'"));
+  EXPECT_TRUE(Ran(s, "Delete From PriceList Where PartNO = 'O B-1'"));
+  EXPECT_TRUE(Ran(s, "Select PartNO From PriceList_1 Where Kind = 'G' And PartNO = 'C-1'"));
+  EXPECT_TRUE(Ran(s, "Delete From PriceList Where Kind = 'G' And PartNO = 'C-1'"));
+  EXPECT_EQ(Chunk(fx, 1), (std::vector<std::string>{"G|C-1|C-1|C1|3", "|O B-1|O B-1|OB1|9"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/odbc_driver.h"
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
 #include "fixtures/transfer_fixture.h"
@@ -95,6 +96,33 @@ TEST(PrepCommand, BuildsTheChunkTablesAndShowsItsProgress) {
   EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'A-1'"), 1);
 }
 
+TEST(PrepCommand, RunsTheCorrectionsAndMergesOfTheRawTables) {
+  fixtures::PrepFixture fx;
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", {{"Kind", "1"}, {"PartNO", " 12-34/5 "}, {"Price", 9}});
+    fixtures::InsertValues(*db, "PriceList_New", {{"Kind", "2"}, {"PartNO", "NEW-1"}, {"Price", 4}});
+  }
+  fx.form.reset();
+  Result r = RunPrep(fx.dir, {"fix-partno-ford", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "fix-partno-ford: done")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = '12345'"), 1);
+  r = RunPrep(fx.dir, {"merge-pricelist-new", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = 'NEW-1'"), 1);
+}
+
+TEST(PrepCommand, OpensBothDatabasesForAToolThatNeedsThem) {
+  fixtures::TransferFixture fx;
+  fixtures::BuildPrepPriceList(fx.priceListPath, {});
+  fx.form.reset();
+  const Result r =
+      RunPrep(fx.dir, {"isuzu-fill-kinds", "--pricelist", fx.priceListPath, "--parvex", fx.parvexPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "isuzu-fill-kinds: done")) << r.out;
+}
+
 TEST(PrepCommand, AFailingToolEndsWithStatusOneAndItsError) {
   fixtures::PrepFixture fx({.chunksListed = {60}});
   fx.form.reset();
@@ -131,6 +159,18 @@ TEST(PrepCommand, RunsTheParvexUpkeepOnTheBrandOfTheBuild) {
   r = RunPrep(fx.dir, {"purge-parts-without-partno", "--parvex", fx.parvexPath});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "brand SUBARU was not found")) << r.err;
+}
+
+TEST(PrepCommand, ReachesAParvexDatabaseInSqlServerMode) {
+  const fixtures::OdbcDriver& driver = fixtures::OdbcDriver::Get();  // the child inherits the driver list
+  if (!driver.available()) GTEST_SKIP() << "SQLite ODBC driver not installed";
+  fixtures::TransferFixture fx;
+  fx.Parvex()->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, '')");
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"purge-parts-without-partno", "--server", "localhost", "--database",
+                                    fx.parvexPath, "--uid", "sa", "--pwd", "secret"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Parvex()->Count("Pta7"), 1);
 }
 
 // One run per family of the merges, corrections and clean-ups of the raw tables.
