@@ -173,4 +173,60 @@ TEST(PrepCommand, ReachesAParvexDatabaseInSqlServerMode) {
   EXPECT_EQ(fx.Parvex()->Count("Pta7"), 1);
 }
 
+// One run per family of the merges, corrections and clean-ups of the raw tables.
+TEST(PrepCommand, MergesPriceListNewIntoPriceNew1) {
+  fixtures::PrepFixture fx;
+  fixtures::InsertValues(*fx.Db(), "PriceList_New", {{"Kind", "G"}, {"PartNO", "N-1"}, {"Price", 5}, {"Sale", 5}});
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"merge-pricelist-new", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "\rกำลังแก้ไขราคา  (0)  100 %  G-N-1")) << r.out;
+  EXPECT_TRUE(Has(r.out, "merge-pricelist-new: done\n")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = 'N-1' And Price = 5"), 1);
+}
+
+TEST(PrepCommand, CorrectsHondaPartNumbersFromTheParvexPartsOfTheBrand) {
+  fixtures::TransferFixture parvex;
+  parvex.Parvex()->Exec("INSERT INTO Pta7 (PartID, Kind, PartNO, FPartNO) VALUES (1, 'G', '12-AB', '12AB')");
+  parvex.form.reset();
+  fixtures::PrepFixture fx;
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", {{"PartNO", "12 AB"}});
+  fx.form.reset();
+  const Result r =
+      RunPrep(fx.dir, {"fix-partno-honda", "--pricelist", fx.path, "--parvex", parvex.parvexPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "กำลังแก้ไข PartNO (HONDA)  (0)  100 %  12 AB")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "FPartNO = '12AB' And PartNew = '12-AB'"), 1);
+}
+
+TEST(PrepCommand, RewritesIsuzuKindCodes) {
+  fixtures::PrepFixture fx;
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", {{"Kind", "1.00"}, {"PartNO", "A"}});
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"isuzu-kind-codes", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "กำลังแก้ไข Kind ของ ISUZU")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "Kind = '1'"), 1);
+}
+
+TEST(PrepCommand, CleansPriceNew1AndReportsAWriteThatNeverReadsBack) {
+  fixtures::PrepFixture fx;
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "ABC*"}});
+    fixtures::InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD X"}});
+  }
+  fx.form.reset();
+  Result r = RunPrep(fx.dir, {"strip-ename-stars", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "กำลังแก้ไขรายการ EName (0)  100 %  ABC*")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'ABC'"), 1);
+
+  r = RunPrep(fx.dir, {"copy-pad-enames", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "copy-pad-enames failed: ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "PriceNew_1")) << r.err;
+  EXPECT_TRUE(Has(r.err, "P9")) << r.err;
+}
+
 }  // namespace

@@ -175,6 +175,30 @@ TEST(MergePriceListNewToPriceNew, ShowsTheReadAndTheMergeWithRowsLeftAndPercent)
                    }));
 }
 
+TEST(MergePriceListNewToPriceNew, SeveralRowsOfOnePart) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", Raw("G", "OLD", 1, 1));
+    for (double price : {2.0, 3.0}) {
+      InsertValues(*db, "PriceList_New", Raw("G", "OLD", price, price));
+      InsertValues(*db, "PriceList_New", Raw("G", "NEW", price, price));
+    }
+  }
+  fx.WatchStatements();
+  corrisel::MergePriceListNewToPriceNew(*fx.form);
+  auto db = fx.Db();
+  // A known part: each entry sets its prices in turn, so the last one stands.
+  EXPECT_EQ(RowTexts(*db, "Select Price, Sale From PriceNew_1 Where PartNO = 'OLD'"),
+            (std::vector<std::string>{"3|3"}));
+  // A new part: the first entry copies every row of it; the second finds its own.
+  EXPECT_EQ(RowTexts(*db, "Select Price From PriceNew_1 Where PartNO = 'NEW' Order By Price"),
+            (std::vector<std::string>{"2", "3"}));
+  std::size_t copies = 0;
+  for (const auto& s : fx.statements) copies += s.rfind("Insert Into PriceNew_1", 0) == 0;
+  EXPECT_EQ(copies, 1u);
+}
+
 TEST(MergePriceListNewToPriceNew, ASecondRunChangesNothingMore) {
   PrepFixture fx;
   {

@@ -27,12 +27,6 @@ std::vector<std::string> AltNoColumns() {
   return c;
 }
 
-std::string Joined(const std::vector<std::string>& columns) {
-  std::string s;
-  for (const auto& c : columns) s += (s.empty() ? "" : ", ") + c;
-  return s;
-}
-
 std::string FieldText(frmBrisvale& f, const std::string& column) { return f.rsList->Fields(column).ToText(); }
 
 void FixKindsOfTable(frmBrisvale& f, std::int16_t n) {
@@ -42,7 +36,7 @@ void FixKindsOfTable(frmBrisvale& f, std::int16_t n) {
   for (const auto& m : ModelColumns()) columns.push_back(m);
   NullCleanup(f, table, columns);
 
-  f.strSQL = "Select " + Joined(columns) + " From " + table;
+  f.strSQL = "Select " + ColumnList(columns) + " From " + table;
   f.rsList->Open(f.strSQL, *f.cnADO1);
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;
@@ -115,7 +109,7 @@ void FixFordTable(frmBrisvale& f, std::int16_t n) {
   std::vector<std::string> columns = {"PartNO"};
   for (const auto& a : AltNoColumns()) columns.push_back(a);
   NullCleanup(f, table, columns);
-  f.strSQL = "Select " + Joined(columns) + " From " + table + " Order By PartNO";
+  f.strSQL = "Select " + ColumnList(columns) + " From " + table + " Order By PartNO";
   f.rsList->Open(f.strSQL, *f.cnADO1);
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;

@@ -109,9 +109,7 @@ void MergeTable(frmBrisvale& f, std::int16_t n) {
   const std::string table = "PriceLast_" + std::to_string(n);
   CleanTable(f, table);
 
-  std::string columns;
-  for (const auto& c : RawPriceColumns()) columns += (columns.empty() ? "" : ", ") + c;
-  f.strSQL = "Select " + columns + " From " + table + " Order By PartNO";
+  f.strSQL = "Select " + ColumnList(RawPriceColumns()) + " From " + table + " Order By PartNO";
   f.rsList->Open(f.strSQL, *f.cnADO1);
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;

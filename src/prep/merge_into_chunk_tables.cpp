@@ -10,12 +10,6 @@
 namespace corrisel {
 namespace {
 
-std::string ColumnList(const std::vector<std::string>& columns) {
-  std::string s;
-  for (const auto& c : columns) s += (s.empty() ? "" : ", ") + c;
-  return s;
-}
-
 void LoadPriceListNew(frmBrisvale& f) {
   f.strSQL = "Select " + ColumnList(PriceColumns()) + " From PriceList_New Order By PartNO";
   f.rsList->Open(f.strSQL, *f.cnADO1);

@@ -147,6 +147,8 @@ std::string FormatPartNoPlain(const ado::Value& partNo);
 void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns);
 // The models of a row joined as MakeModelText does.
 std::string RowModelText(const PriceRow& row);
+// The column names joined by ", " for a select or insert list.
+std::string ColumnList(const std::vector<std::string>& columns);
 
 // PriceList_New into PriceNew_1: new parts copied whole, changed prices set.
 void MergePriceListNewToPriceNew(frmBrisvale& f);

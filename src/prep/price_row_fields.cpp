@@ -52,4 +52,10 @@ std::string RowModelText(const PriceRow& r) {
                        r.Model_8, r.Model_9, r.Model_10, r.Model_11, r.Model_12);
 }
 
+std::string ColumnList(const std::vector<std::string>& columns) {
+  std::string s;
+  for (const auto& c : columns) s += (s.empty() ? "" : ", ") + c;
+  return s;
+}
+
 }  // namespace corrisel

@@ -69,7 +69,7 @@ void CorrectNames(frmBrisvale& f, const std::string& read, Prepare prepare) {
 }  // namespace
 
 void ClearQuestionMarkTNames(frmBrisvale& f) {
-  Run(f, "Update PriceNew_1 Set TName = '' Where TName = '????' ");
+  Run(f, "Update PriceNew_1 Set TName = '' Where TName = '?\?\?\?' ");
 }
 
 void ClearDotModels(frmBrisvale& f) {

@@ -1,0 +1,192 @@
+// Clean-ups of PriceNew_1: the statement tools, the garbled English names,
+// the PAD names of PriceNew_O and the trailing stars.
+#include <gtest/gtest.h>
+
+#include "fixtures/prep_fixture.h"
+#include "fixtures/prep_support.h"
+#include "prep/prep.h"
+
+namespace {
+
+using fixtures::InsertValues;
+using fixtures::PrepFixture;
+using fixtures::RowTexts;
+using fixtures::RowValues;
+
+struct StatementToolCase {
+  const char* name;
+  void (*tool)(corrisel::frmBrisvale&);
+  std::vector<RowValues> rows;
+  const char* select;  // over PriceNew_1, in ID order
+  std::vector<std::string> expected;
+};
+
+TEST(PriceNew1StatementTools, ChangeWhatTheyMatchAndNothingOnASecondRun) {
+  const std::vector<StatementToolCase> cases = {
+      {"ClearQuestionMarkTNames", corrisel::ClearQuestionMarkTNames,
+       {{{"TName", "????"}}, {{"TName", "???"}}, {{"TName", "ชื่อ?"}}},
+       "TName", {"", "???", "ชื่อ?"}},
+      {"ClearDotModels", corrisel::ClearDotModels,
+       {{{"Model_1", "."}, {"Model_12", "."}}, {{"Model_1", ".."}, {"Model_6", "."}}},
+       "Model_1, Model_6, Model_12", {"|<Null>|", "..||<Null>"}},
+      {"NormalizeKindCodes", corrisel::NormalizeKindCodes,
+       {{{"Kind", "0.00"}, {"AKind_5", "1.00"}},
+        {{"Kind", "1.00"}, {"AKind_1", "0.0"}, {"AKind_2", " 0.00"}, {"AKind_3", "1.0"}, {"AKind_4", "1"},
+         {"AKind_5", "X"}}},
+       "Kind, AKind_1, AKind_2, AKind_3, AKind_4, AKind_5", {"0|0|0|0|0|1", "1|0.0| 0.00|1.0|1|X"}},
+      {"ClearLatinTNames", corrisel::ClearLatinTNames,
+       {{{"TName", "2018 BOLT"}}, {{"TName", "Axle"}}, {{"TName", "bolt"}}, {{"TName", "YOKE"}},
+        {{"TName", "Q RING"}}, {{"TName", "X-RAY"}}, {{"TName", "ZINC"}}, {{"TName", "2019"}},
+        {{"TName", "น็อต A"}}},
+       "TName", {"", "", "", "", "Q RING", "X-RAY", "ZINC", "2019", "น็อต A"}},
+      {"FinishPriceNew1", corrisel::FinishPriceNew1,
+       {{{"PartNO", "P1"}, {"EName", "NAME"}, {"TName", ""}},   // takes its English name
+        {{"PartNO", ""}, {"EName", ""}, {"TName", ""}},         // neither: deleted
+        {{"EName", "LOOSE"}},                                   // a name without a number stays
+        {{"PartNO", "P4"}},                                     // a number without names stays
+        {{"TName", ""}}},                                       // Null number, no names: deleted
+       "PartNO, EName, TName", {"P1|NAME|NAME", "|LOOSE|LOOSE", "P4||"}},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx;
+    {
+      auto db = fx.Db();
+      for (const auto& r : c.rows) InsertValues(*db, "PriceNew_1", r);
+    }
+    c.tool(*fx.form);
+    auto db = fx.Db();
+    const std::string select = std::string("Select ") + c.select + " From PriceNew_1 Order By ID";
+    EXPECT_EQ(RowTexts(*db, select), c.expected) << c.name;
+    const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+    c.tool(*fx.form);
+    EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once) << c.name;
+    EXPECT_TRUE(fx.host.progress.empty()) << c.name;
+  }
+}
+
+TEST(ClearGarbledENames, ClearsNamesThatBeginGarbledThenCopiesEveryNameToTName) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", {{"EName", "เธx"}, {"TName", "เดิม"}});
+    InsertValues(*db, "PriceNew_1", {{"EName", " เธx"}});
+    InsertValues(*db, "PriceNew_1", {{"EName", "xเธ"}});
+    InsertValues(*db, "PriceNew_1", {{"TName", "ชื่อ"}});  // Null name
+    InsertValues(*db, "PriceNew_1", {{"EName", "   "}});   // read, not corrected
+  }
+  corrisel::ClearGarbledENames(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select EName, TName From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"|", " เธx| เธx", "xเธ|xเธ", "|", "   |   "}));
+  std::vector<std::string> shown;
+  for (const auto& p : fx.host.progress) shown.push_back(p.qty + " | " + p.partNo);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "กำลังดึงข้อมูลมาแก้ไข (3)  25 % | 1 - เธx", "กำลังดึงข้อมูลมาแก้ไข (2)  50 % | 2 -  เธx",
+                       "กำลังดึงข้อมูลมาแก้ไข (1)  75 % | 3 - xเธ", "กำลังดึงข้อมูลมาแก้ไข (0)  100 % | 5 -    ",
+                       "กำลังแก้ไข (3)  25 % | 1 - เธx", "กำลังแก้ไข (2)  50 % | 2 -  เธx",
+                       "กำลังแก้ไข (1)  75 % | 3 - xเธ"}));
+  const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  corrisel::ClearGarbledENames(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
+}
+
+TEST(ClearGarbledENames, WithoutNamesShowsNothingAndStillCopiesTheNames) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"TName", "ชื่อ"}});
+  }
+  fx.form->arrPriceRows.assign(3, corrisel::PriceRow{});
+  fx.form->lngPriceRowCount = 2;
+  corrisel::ClearGarbledENames(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select EName, TName From PriceNew_1"), (std::vector<std::string>{"|"}));
+  EXPECT_TRUE(fx.host.progress.empty());
+  EXPECT_EQ(fx.form->lngPriceRowCount, 2);  // left as it was
+}
+
+TEST(CopyPadENames, WritesEachPadNameIntoEveryRowOfItsPartUnlessOneCarriesIt) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P1"}, {"EName", "PAD FRONT "}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P2"}, {"EName", "Pad ring"}});  // selected, not taken
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P3"}, {"EName", "PAD REAR"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P4'"}, {"EName", "PAD O'S"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P5"}, {"EName", "SHOE"}});
+    for (const char* r : {"P1|A", "P1|B", "P2|OLD", "P3|PAD REAR", "P3|OTHER", "P4'|X"}) {
+      const std::string s = r;
+      InsertValues(*db, "PriceNew_1", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
+    }
+  }
+  corrisel::CopyPadENames(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select PartNO, EName From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"P1|PAD FRONT", "P1|PAD FRONT", "P2|OLD", "P3|PAD REAR", "P3|OTHER",
+                                      "P4'|PAD O'S"}));
+  EXPECT_EQ(fx.form->txtQTY.Text, "กำลังแก้ไขรายการ EName (0)  100 %");
+  EXPECT_EQ(fx.form->txtPartNO.Text, "PAD O'S");
+  EXPECT_EQ(fx.form->lngPriceRowCount, 4);
+
+  const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  corrisel::CopyPadENames(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
+}
+
+TEST(CopyPadENames, APartThatPriceNew1LacksStopsAfterThreeAttempts) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P1"}, {"EName", "PAD A"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1"}, {"EName", "PAD C"}});
+    InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "A"}});
+    InsertValues(*db, "PriceNew_1", {{"PartNO", "Q1"}, {"EName", "C"}});
+  }
+  fx.WatchStatements();
+  try {
+    corrisel::CopyPadENames(*fx.form);
+    FAIL() << "no error";
+  } catch (const ado::Error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("PriceNew_1"), std::string::npos) << what;
+    EXPECT_NE(what.find("P9"), std::string::npos) << what;
+  }
+  std::size_t updates = 0;
+  for (const auto& s : fx.statements)
+    if (s == "Update PriceNew_1 Set EName = 'PAD B' Where PartNO = 'P9' ") ++updates;
+  EXPECT_EQ(updates, 3u);
+  auto db = fx.Db();
+  // The entry before is done, the one after not reached.
+  EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Order By ID"), (std::vector<std::string>{"PAD A", "C"}));
+  EXPECT_EQ(fx.form->rsList->State(), 0);
+  EXPECT_EQ(fx.form->rsCheck->State(), 0);
+}
+
+TEST(StripENameStars, RemovesOneTrailingStarForEveryRowOfThePart) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    for (const char* r : {"P1|ABC *", "P1|OTHER", "P2|AB**", "P3|*", "P4|ABC", "P4|ABC*", "P5|A*B", "|X*",
+                          "P6'|O'RING*"}) {
+      const std::string s = r;
+      InsertValues(*db, "PriceNew_1", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
+    }
+  }
+  corrisel::StripENameStars(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select PartNO, EName From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"P1|ABC", "P1|ABC", "P2|AB*", "P3|", "P4|ABC", "P4|ABC*", "P5|A*B", "|X*",
+                                      "P6'|O'RING"}));
+  EXPECT_EQ(fx.host.progress.front().qty, "กำลังเตรียมรายการ EName นำมาแก้ไข  (8)  11 %");
+  EXPECT_EQ(fx.host.progress.front().partNo, " - X*");
+
+  // One star per run: the doubled one loses its second star now, then nothing changes.
+  corrisel::StripENameStars(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Where PartNO = 'P2'"), (std::vector<std::string>{"AB"}));
+  const auto twice = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  corrisel::StripENameStars(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), twice);
+}
+
+}  // namespace
