@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "prep/tools.h"
+#include "transfer/transfer.h"
 
 namespace corrisel {
 
