@@ -61,8 +61,8 @@ UpdateRoutine UpdateRoutineOf(const std::string& label) {
   if (label == "P.61 (Bar)") return UpdateExistingPart_P61Bar;
   if (label == "P.64 (Bar)") return UpdateNotAvailable;
   if (label == "P.65 (Bar)") return UpdateNotAvailable;
-  if (label == "P.66 (Bar)") return UpdateNotAvailable;
-  if (label == "P.68 (Bar)") return UpdateNotAvailable;
+  if (label == "P.66 (Bar)") return UpdateExistingPart_P66Bar;
+  if (label == "P.68 (Bar)") return UpdateExistingPart_P68Bar;
   return UpdateExistingPart_Default;
 }
 

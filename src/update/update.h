@@ -13,5 +13,7 @@ std::int16_t UpdateExistingPart_P45Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P48Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P49Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P61Bar(frmBrisvale& f, UpdateRow& row);
+std::int16_t UpdateExistingPart_P66Bar(frmBrisvale& f, UpdateRow& row);
+std::int16_t UpdateExistingPart_P68Bar(frmBrisvale& f, UpdateRow& row);
 
 }  // namespace corrisel
