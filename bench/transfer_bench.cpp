@@ -19,6 +19,7 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 
 using namespace fixtures;
 using Clock = std::chrono::steady_clock;

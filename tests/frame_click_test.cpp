@@ -5,6 +5,7 @@
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 
 namespace {
 

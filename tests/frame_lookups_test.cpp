@@ -5,6 +5,7 @@
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 #include "frame/groups/groups.h"
 
 namespace {
@@ -41,6 +42,13 @@ TEST_P(SchemaLabelTest, AcceptsExactlyTheKnownLabels) {
   EXPECT_EQ(corrisel::CheckSchemaLabel(*fx.form), c.accepted ? 1 : 0);
   EXPECT_EQ(fx.form->strSchemaLabel, c.held);
   EXPECT_EQ(fx.form->rsFind->State(), 0);
+  // The check chooses the label's own routines, or none.
+  if (c.accepted) {
+    ASSERT_NE(fx.form->routines, nullptr);
+    EXPECT_EQ(std::string(fx.form->routines->label), c.held);
+  } else {
+    EXPECT_EQ(fx.form->routines, nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, SchemaLabelTest, ::testing::ValuesIn(LabelCases()));
@@ -83,27 +91,35 @@ TEST(Dispatch, UnbuiltRoutineEndsWithAnErrorNamingTheLabel) {
   EXPECT_EQ(chunk, 3);
 }
 
-// The placeholder statements alone: a label that names no routine runs none.
-TEST(Dispatch, PlaceholderRowsAfterTheRoutine) {
-  TransferFixture fx;
-  {
-    auto db = fx.Parvex();
-    db->Exec("INSERT INTO AltG7 VALUES (0, 0, 5), (0, 0, 6), (0, 5, 6)");
-    db->Exec("INSERT INTO Alt7 VALUES (0, '', '', 0), (0, '', '', 0), (5, 'A', 'X', 1)");
+// A window whose label was changed after the check (or never checked) has
+// no routines for it: the dispatch refuses before anything is written.
+TEST(Dispatch, LabelWithoutChosenRoutinesIsAnErrorAndWritesNothing) {
+  for (const char* label : {"no such label", "V.33"}) {
+    TransferFixture fx;  // checked as "V.31"
+    fx.OpenConnections();
+    fx.form->strSchemaLabel = label;
+    std::vector<std::string> seen;
+    fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { seen.push_back(sql); };
+    std::int16_t chunk = 0;
+    corrisel::UpdateRow row;
+    EXPECT_THROW(corrisel::InsertNewParts(*fx.form, chunk), ado::Error) << label;
+    EXPECT_THROW(corrisel::UpdateExistingPart(*fx.form, row), ado::Error) << label;
+    EXPECT_THROW(corrisel::WriteAltPlaceholderRows(*fx.form), ado::Error) << label;
+    EXPECT_TRUE(seen.empty()) << label;
   }
-  fx.OpenConnections();
-  fx.form->strSchemaLabel = "no such label";
-  std::vector<std::string> seen;
-  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { seen.push_back(sql); };
-  std::int16_t chunk = 0;
-  EXPECT_EQ(corrisel::InsertNewParts(*fx.form, chunk), 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Delete From AltG7 Where PartID = 0",
-                                            "Delete From Alt7 Where AltID = 0",
-                                            "Insert Into Alt7 Values( 0, '', '', 0 )"}));
-  auto db = fx.Parvex();
-  EXPECT_EQ(db->Count("AltG7"), 1);
-  EXPECT_EQ(db->Count("Alt7", "AltID = 0"), 1);
-  EXPECT_EQ(db->Count("Alt7"), 2);
+}
+
+// Every label has one row, found by its exact text, naming every routine.
+TEST(Dispatch, OneRowPerLabelWithEveryRoutine) {
+  for (const auto& label : fixtures::AllSchemaLabels()) {
+    const corrisel::SchemaRoutines* r = corrisel::FindSchemaRoutines(label);
+    ASSERT_NE(r, nullptr) << label;
+    EXPECT_EQ(std::string(r->label), label);
+    EXPECT_NE(r->update, nullptr) << label;
+    EXPECT_NE(r->secondPassUpdate, nullptr) << label;
+    EXPECT_NE(r->insert, nullptr) << label;
+  }
+  EXPECT_EQ(corrisel::FindSchemaRoutines(" V.31"), nullptr);
 }
 
 TEST(Dispatch, NoPlaceholderStatementsForThePta66Family) {
@@ -117,8 +133,11 @@ TEST(Dispatch, NoPlaceholderStatementsForThePta66Family) {
       seen.push_back(sql);
     };
     std::int16_t chunk = 0;
-    EXPECT_THROW(corrisel::InsertNewParts(*fx.form, chunk), ado::Error);  // routine not in this build
-    for (const auto& s : seen) EXPECT_EQ(s.find("Alt"), std::string::npos) << s;
+    EXPECT_NO_THROW(corrisel::InsertNewParts(*fx.form, chunk));  // no staged row to insert
+    for (const auto& s : seen) {
+      EXPECT_EQ(s.find("Insert Into Alt"), std::string::npos) << s;
+      EXPECT_EQ(s.find("Delete From Alt"), std::string::npos) << s;
+    }
   }
 }
 
@@ -133,6 +152,7 @@ TEST_P(PlaceholderTest, OneAltIdZeroRowAndNoGroupRowWithPartIdZero) {
   TransferFixture fx(o);
   fx.OpenConnections();
   fx.form->strSchemaLabel = " " + label + " ";  // the label is compared trimmed
+  corrisel::ChooseSchemaRoutines(*fx.form);
   std::vector<std::string> seen;
   fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { seen.push_back(sql); };
   corrisel::WriteAltPlaceholderRows(*fx.form);

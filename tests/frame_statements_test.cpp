@@ -5,6 +5,7 @@
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 #include "frame/groups/groups.h"
 
 namespace {

@@ -13,8 +13,9 @@
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 #include "helpers/helpers.h"
-#include "insert/earlier/insertion_loop.h"
+#include "insert/insertion_loop.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "fixtures/transfer_parts.h"
 #include "frame/update_row.h"
 #include "staging/staging.h"
+#include "transfer/transfer.h"
 
 using namespace fixtures;
 using corrisel::TransferPriceDifferences;
@@ -103,9 +104,10 @@ TEST(TransferPriceDifferences, AnEmptyPriceListAllStillClearsAndInserts) {
 // Labels whose update routine this build lacks end the pass with an error
 // that names the label; P.61 (Bar) has no entry of its own here at all.
 TEST(UpdatePriceDifferenceRow, LabelsWithoutARoutineNameTheLabel) {
-  for (const char* label : {"P.64 (Bar)", "P.65 (Bar)", "P.66 (Bar)", "P.68 (Bar)"}) {
+  for (const char* label : {"P.64 (Bar)", "P.65 (Bar)"}) {
     corrisel::frmBrisvale f;
     f.strSchemaLabel = label;
+    corrisel::ChooseSchemaRoutines(f);
     corrisel::UpdateRow row;
     try {
       corrisel::UpdatePriceDifferenceRow(f, row);

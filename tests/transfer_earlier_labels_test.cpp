@@ -7,6 +7,7 @@
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 
 using namespace fixtures;
 

@@ -12,6 +12,8 @@
 
 namespace corrisel {
 
+struct SchemaRoutines;
+
 // One Parvex part that matches a price-list row.
 struct MatchedPartRow {
   std::int16_t UpRec = 0;   // 0: the part's texts follow the price list
@@ -76,6 +78,8 @@ struct frmBrisvale {
   std::int16_t intUpdateNames = 0;
   std::int16_t intMatchStrippedPartNo = 0;
   std::string strSchemaLabel;
+  // The routines of strSchemaLabel, chosen when the label is checked.
+  const SchemaRoutines* routines = nullptr;
 
   // Scratch arrays of the alternate groups and the passes
   std::vector<std::int32_t> arrGroupParts;

@@ -1,7 +1,6 @@
 #pragma once
-// The procedures of the transfer frame: window load, the click and its
-// passes, connections, schema label and dispatch, brand, staging table,
-// counters and part keys.
+// The procedures of the transfer frame: window load, connections, dispatch to
+// the label's routines, brand, staging table, counters and part keys.
 #include <cstdint>
 #include <string>
 
@@ -18,11 +17,6 @@ void ApplyInstallationProfile(frmBrisvale& f, const std::string& siteCode);
 void Form_Unload(frmBrisvale& f);
 void SetupDetailGrid(frmBrisvale& f);
 
-// Transfer driver
-void cmdUpDate_Click(frmBrisvale& f);
-void RunTransfer(frmBrisvale& f);
-std::int16_t HasPriceListAll(frmBrisvale& f);
-
 // Connections
 std::string AccessDriverText(frmBrisvale& f);
 void OpenPriceListConnection(frmBrisvale& f);
@@ -31,13 +25,15 @@ void OpenParvexConnection_Access(frmBrisvale& f);
 // Closes and releases cnADO2 when it is open, then opens it afresh.
 void ReopenParvexConnection(frmBrisvale& f);
 
-// Schema label and dispatch
-std::int16_t CheckSchemaLabel(frmBrisvale& f);
-bool IsKnownSchemaLabel(const std::string& label);  // one of the 28, exactly
+// Dispatch to the routines of the checked schema label (f.routines, set by
+// the label check above this folder). An error when none were chosen for the
+// label the window holds.
+struct SchemaRoutines;
+const SchemaRoutines& CheckedRoutines(frmBrisvale& f);
 std::int16_t InsertNewParts(frmBrisvale& f, std::int16_t& chunkNumber);
 // The step InsertNewParts runs after the label's routine: the per-brand group
 // table loses its PartID 0 rows and the alternate table keeps exactly one
-// AltID 0 row (six values under P.49 (Bar); nothing under P.66/P.68 (Bar)).
+// AltID 0 row in the label's shape (none for the Pta_Alt_<code> tables).
 void WriteAltPlaceholderRows(frmBrisvale& f);
 std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row);
 

@@ -1,11 +1,10 @@
 // Second pass: the rows of PriceListAll that the price check found missing
 // or priced differently are applied once more, then queued rows become new
 // parts in one run of the insertion.
-#include "ado/error.h"
 #include "frame/frame.h"
+#include "frame/schema_routines.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
-#include "update/update.h"
 
 namespace corrisel {
 
@@ -26,24 +25,12 @@ void FetchDifferenceRow(frmBrisvale& f, UpdateRow& row) {
   FetchRowNamesAndPrices(f, row);
 }
 
-[[noreturn]] void UpdateRoutineMissing(const std::string& label) {
-  throw ado::Error("Existing-part update is not available for schema label " + label);
-}
-
 }  // namespace
 
-// This pass picks the update routine itself: unlike the first pass's dispatch
-// it has no entry for "P.61 (Bar)", whose rows go to the default routine.
+// This pass has its own choice of update routine, the label's second-pass
+// entry (under "P.61 (Bar)" the default routine, not the first pass's).
 std::int16_t UpdatePriceDifferenceRow(frmBrisvale& f, UpdateRow& row) {
-  const std::string label = Trim(f.strSchemaLabel);
-  if (label == "P.66 (Bar)") UpdateRoutineMissing(label);
-  if (label == "P.68 (Bar)") UpdateRoutineMissing(label);
-  if (label == "P.45 (Bar)") return UpdateExistingPart_P45Bar(f, row);
-  if (label == "P.48 (Bar)") return UpdateExistingPart_P48Bar(f, row);
-  if (label == "P.49 (Bar)") return UpdateExistingPart_P49Bar(f, row);
-  if (label == "P.64 (Bar)") UpdateRoutineMissing(label);
-  if (label == "P.65 (Bar)") UpdateRoutineMissing(label);
-  return UpdateExistingPart_Default(f, row);
+  return CheckedRoutines(f).secondPassUpdate(f, row);
 }
 
 void TransferPriceDifferences(frmBrisvale& f) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 #include "ui/brisvale_window.h"
 
 namespace corrisel {

@@ -1,8 +1,8 @@
 // "V.31", "V.32", "V.41", "V.51", "V.61", "P.42" and "Ver 3.1 SQL": part rows
 // of 39 values. The SQL Server schema takes its two flags as 1 and 0.
 #include "insert/earlier/insert_earlier.h"
-#include "insert/earlier/insertion_loop.h"
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/insertion_loop.h"
+#include "insert/part_row_pieces.h"
 
 namespace corrisel {
 

@@ -1,7 +1,7 @@
 // "V.33": part rows of 40 values, a third flag after the usual two.
 #include "insert/earlier/insert_earlier.h"
-#include "insert/earlier/insertion_loop.h"
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/insertion_loop.h"
+#include "insert/part_row_pieces.h"
 
 namespace corrisel {
 

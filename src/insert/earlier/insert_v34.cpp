@@ -2,8 +2,8 @@
 // flags: a 1 that marks the main part (0 for an alternate), then whether the
 // staged row's sale price differs from its list price.
 #include "insert/earlier/insert_earlier.h"
-#include "insert/earlier/insertion_loop.h"
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/insertion_loop.h"
+#include "insert/part_row_pieces.h"
 
 namespace corrisel {
 

@@ -2,8 +2,8 @@
 // price stand in their own order: '', model text, description, '', import
 // mark, ''.
 #include "insert/earlier/insert_earlier.h"
-#include "insert/earlier/insertion_loop.h"
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/insertion_loop.h"
+#include "insert/part_row_pieces.h"
 
 namespace corrisel {
 

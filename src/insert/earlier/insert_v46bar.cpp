@@ -4,8 +4,8 @@
 #include "ado/sql_literal.h"
 #include "helpers/helpers.h"
 #include "insert/earlier/insert_earlier.h"
-#include "insert/earlier/insertion_loop.h"
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/insertion_loop.h"
+#include "insert/part_row_pieces.h"
 
 namespace corrisel {
 

@@ -1,6 +1,7 @@
 #pragma once
-// New-part insertion for the later schema labels, and the links of a part to
-// its vehicle models.
+// New-part insertion for the later schema labels: every staged row of the
+// brand becomes new parts with their alternates and group, one transaction
+// per row. Also the links of a part to its vehicle models.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,15 @@
 #include "frame/update_row.h"
 
 namespace corrisel {
+
+void InsertNewParts_P43(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P44Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P45Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+// "P.46 (Bar)", "P.47001 (Bar)", "P.62 (Bar)", "D.47 (Bar)"
+void InsertNewParts_P46Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P61Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P48Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P49Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 
 // --- Vehicle-model links and the newest schemas ("P.66 (Bar)", "P.68 (Bar)") ---
 

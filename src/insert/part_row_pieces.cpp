@@ -1,4 +1,4 @@
-#include "insert/earlier/part_row_pieces.h"
+#include "insert/part_row_pieces.h"
 
 #include "ado/sql_literal.h"
 
@@ -32,6 +32,13 @@ void AppendPrices(std::vector<std::string>& v, const NewPartRow& r) {
   v.push_back(ado::SqlNumber(r.price));
   v.push_back("0");
   v.push_back(ado::SqlNumber(r.sale));
+}
+
+void AppendPricesWithDisplayTexts(std::vector<std::string>& v, const NewPartRow& r) {
+  v.push_back(ado::SqlNumber(r.price));
+  v.push_back(QuotedText(r.disPrice));
+  v.push_back(ado::SqlNumber(r.sale));
+  v.push_back(QuotedText(r.disSale));
 }
 
 void AppendConstants(std::vector<std::string>& v, std::initializer_list<const char*> constants) {

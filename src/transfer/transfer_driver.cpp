@@ -7,6 +7,7 @@
 #include "frame/groups/groups.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
+#include "transfer/transfer.h"
 
 namespace corrisel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "insert/earlier/insertion_loop.h"
+#include "insert/insertion_loop.h"
 
 namespace corrisel {
 
@@ -18,6 +18,8 @@ void AppendPartHead(std::vector<std::string>& v, const NewPartRow& r);
 void AppendDescriptionModelImport(std::vector<std::string>& v, const NewPartRow& r);
 // Price, 0, Sale.
 void AppendPrices(std::vector<std::string>& v, const NewPartRow& r);
+// Price, 'DisPrice', Sale, 'DisSale'.
+void AppendPricesWithDisplayTexts(std::vector<std::string>& v, const NewPartRow& r);
 // Constant values as they stand in the statement.
 void AppendConstants(std::vector<std::string>& v, std::initializer_list<const char*> constants);
 // BrandID, 0, 0, the display part number, seven zeros.

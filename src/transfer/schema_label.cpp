@@ -1,0 +1,25 @@
+// The schema label of the Parvex database and the choice of its routines.
+#include "helpers/helpers.h"
+#include "transfer/transfer.h"
+
+namespace corrisel {
+
+bool IsKnownSchemaLabel(const std::string& label) { return FindSchemaRoutines(label) != nullptr; }
+
+void ChooseSchemaRoutines(frmBrisvale& f) { f.routines = FindSchemaRoutines(Trim(f.strSchemaLabel)); }
+
+std::int16_t CheckSchemaLabel(frmBrisvale& f) {
+  f.routines = nullptr;
+  f.strSQL = "Select Ver From System ";
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  if (f.rsFind->Eof()) {
+    f.rsFind->Close();
+    return 0;
+  }
+  f.strSchemaLabel = Trim(f.rsFind->Fields("Ver").ToText());
+  f.rsFind->Close();
+  ChooseSchemaRoutines(f);
+  return f.routines != nullptr ? 1 : 0;
+}
+
+}  // namespace corrisel

@@ -1,0 +1,28 @@
+#pragma once
+// The top of a transfer: the click and its passes, the schema label check and
+// the table of routines per label. Nothing below this folder includes it.
+#include <cstdint>
+#include <string>
+
+#include "frame/form.h"
+#include "frame/schema_routines.h"
+
+namespace corrisel {
+
+// The click of cmdUpDate and the passes of a transfer.
+void cmdUpDate_Click(frmBrisvale& f);
+void RunTransfer(frmBrisvale& f);
+std::int16_t HasPriceListAll(frmBrisvale& f);
+
+// The routines of a label (exact comparison), or nullptr for a label that is
+// not one of the 28.
+const SchemaRoutines* FindSchemaRoutines(const std::string& label);
+bool IsKnownSchemaLabel(const std::string& label);  // one of the 28, exactly
+
+// Reads the label from System into strSchemaLabel and chooses its routines:
+// 1 for a known label, 0 otherwise (or without a System row).
+std::int16_t CheckSchemaLabel(frmBrisvale& f);
+// Chooses the routines of the trimmed strSchemaLabel (none for an unknown label).
+void ChooseSchemaRoutines(frmBrisvale& f);
+
+}  // namespace corrisel
