@@ -34,14 +34,6 @@ std::string SuffixOrError(const NewestCall& c, std::int32_t brandId, TableSuffix
   return suffix;
 }
 
-// The search key of the cleaned part number directly followed by the cleaned
-// kind: the FPartNO of the part in the Pta_ tables.
-std::string NewestPartKey(const UpdateRow& row) {
-  std::string source = CleanText(row.PartNO);
-  if (!IsBlank(row.Kind)) source += CleanText(row.Kind);
-  return MakeSearchKey(source);
-}
-
 // The id of a name in the own brand's name dictionary, or a new one.
 std::int32_t NameId(frmBrisvale& f, const NewestCall& c, const std::string& name,
                     const char* idColumn, const char* keyColumn, const char* counter) {
@@ -216,7 +208,7 @@ void UpdateNewestSchemaPart(frmBrisvale& f, const UpdateRow& row, const std::str
                             TableSuffixOf suffixOf, BrandBodyStart brandBodyStart) {
   NewestCall c{row, label, {}, suffixOf, brandBodyStart, {}};
   c.ownSuffix = SuffixOrError(c, f.lngBrandID, suffixOf, label);
-  const std::string key = NewestPartKey(row);
+  const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
   const std::string table = "Pta_" + c.ownSuffix;
   const std::string where = "Where FPartNO = " + Quoted(key);
   // A blank part number makes an empty key, which would reach every part
