@@ -315,6 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(kP66, kP68),
         ::testing::Values(
             Failure{"NoTableSuffix", nullptr, true, {"<label>", "<brand>", "AB-12"}, true},
+            // A member of the group carries a brand the label's tables cannot name.
+            Failure{"ListedBrandWithoutSuffix",
+                    [](SqliteFile& db, const LabelCase& c) {
+                      db.Exec("INSERT INTO Pta_" + c.own + " (UpRec, PartID, FPartNO, BrandID) VALUES (0, 902, 'M2', " +
+                              (c.rewritesSuzuki ? "1000" : "100") + ")");
+                      db.Exec("INSERT INTO Pta_AltG_" + c.own + " VALUES (901, 902)");
+                    },
+                    false, {"<label>", "<brand>", "AB-12"}, false},
             Failure{"NoEnglishNameId",
                     [](SqliteFile& db, const LabelCase&) { fixtures::SetCounter(db, "ENameID", -1); },
                     false, {"ENameID", "AB-12"}, false},

@@ -25,11 +25,10 @@ struct NewestCall {
 
 // A brand number the label's tables cannot name: the tables would be Pta_,
 // Pta_Alt_ and Pta_AltG_ without a number.
-std::string SuffixOrError(const NewestCall& c, std::int32_t brandId, TableSuffixOf suffixOf,
-                          const std::string& label) {
-  const std::string suffix = suffixOf(brandId);
+std::string SuffixOrError(const NewestCall& c, std::int32_t brandId) {
+  const std::string suffix = c.suffixOf(brandId);
   if (suffix.empty())
-    throw ado::Error("Schema label " + label + ": brand number " + std::to_string(brandId) +
+    throw ado::Error("Schema label " + c.label + ": brand number " + std::to_string(brandId) +
                      " has no table suffix (part " + Trim(c.row.PartNO) + ")");
   return suffix;
 }
@@ -166,7 +165,7 @@ void ListGroupBrands(frmBrisvale& f, const NewestCall& c, std::int32_t partId) {
         if (entry.BrandID != 0 && entry.BrandID == brandId) break;
         if (entry.BrandID == 0) {
           entry.BrandID = brandId;
-          entry.Suffix = brandId > 0 ? c.suffixOf(brandId) : std::string();
+          entry.Suffix = brandId > 0 ? SuffixOrError(c, brandId) : std::string();
           break;
         }
       }
@@ -196,7 +195,6 @@ void UpdateMatchedPart(frmBrisvale& f, const NewestCall& c, const MatchedPartRow
   for (std::int32_t j = 0; j < brands; ++j) {
     const GroupBrand brand = f.arrGroupBrands[static_cast<std::size_t>(j)];
     if (brand.BrandID <= 0) continue;
-    if (brand.Suffix.empty()) SuffixOrError(c, brand.BrandID, c.suffixOf, c.label);
     if (j > 0 && !BrandTableHoldsPart(f, brand.Suffix, part.PartID)) continue;
     UpdateListedBrand(f, c, part, brand.Suffix);
   }
@@ -207,7 +205,7 @@ void UpdateMatchedPart(frmBrisvale& f, const NewestCall& c, const MatchedPartRow
 void UpdateNewestSchemaPart(frmBrisvale& f, const UpdateRow& row, const std::string& label,
                             TableSuffixOf suffixOf, BrandBodyStart brandBodyStart) {
   NewestCall c{row, label, {}, suffixOf, brandBodyStart, {}};
-  c.ownSuffix = SuffixOrError(c, f.lngBrandID, suffixOf, label);
+  c.ownSuffix = SuffixOrError(c, f.lngBrandID);
   const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
   const std::string table = "Pta_" + c.ownSuffix;
   const std::string where = "Where FPartNO = " + Quoted(key);
