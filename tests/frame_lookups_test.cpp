@@ -42,13 +42,13 @@ TEST_P(SchemaLabelTest, AcceptsExactlyTheKnownLabels) {
   EXPECT_EQ(corrisel::CheckSchemaLabel(*fx.form), c.accepted ? 1 : 0);
   EXPECT_EQ(fx.form->strSchemaLabel, c.held);
   EXPECT_EQ(fx.form->rsFind->State(), 0);
-  // The check chooses the label's own routines, or none.
-  if (c.accepted) {
-    ASSERT_NE(fx.form->routines, nullptr);
+  // The check chooses the label's own routines, or those outside the table.
+  ASSERT_NE(fx.form->routines, nullptr);
+  EXPECT_EQ(fx.form->routinesLabel, c.held);
+  if (c.accepted)
     EXPECT_EQ(std::string(fx.form->routines->label), c.held);
-  } else {
-    EXPECT_EQ(fx.form->routines, nullptr);
-  }
+  else
+    EXPECT_EQ(fx.form->routines, &corrisel::RoutinesOutsideTheTable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, SchemaLabelTest, ::testing::ValuesIn(LabelCases()));
@@ -91,11 +91,37 @@ TEST(Dispatch, UnbuiltRoutineEndsWithAnErrorNamingTheLabel) {
   EXPECT_EQ(chunk, 3);
 }
 
-// A window whose label was changed after the check (or never checked) has
-// no routines for it: the dispatch refuses before anything is written.
+// The placeholder statements alone: a label outside the table runs no
+// insertion routine.
+TEST(Dispatch, PlaceholderRowsAfterTheRoutine) {
+  TransferFixture fx;
+  {
+    auto db = fx.Parvex();
+    db->Exec("INSERT INTO AltG7 VALUES (0, 0, 5), (0, 0, 6), (0, 5, 6)");
+    db->Exec("INSERT INTO Alt7 VALUES (0, '', '', 0), (0, '', '', 0), (5, 'A', 'X', 1)");
+  }
+  fx.OpenConnections();
+  fx.form->strSchemaLabel = "no such label";
+  corrisel::ChooseSchemaRoutines(*fx.form);
+  std::vector<std::string> seen;
+  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { seen.push_back(sql); };
+  std::int16_t chunk = 0;
+  EXPECT_EQ(corrisel::InsertNewParts(*fx.form, chunk), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Delete From AltG7 Where PartID = 0",
+                                            "Delete From Alt7 Where AltID = 0",
+                                            "Insert Into Alt7 Values( 0, '', '', 0 )"}));
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("AltG7"), 1);
+  EXPECT_EQ(db->Count("Alt7", "AltID = 0"), 1);
+  EXPECT_EQ(db->Count("Alt7"), 2);
+}
+
+// A window whose label was changed after the check (or never checked) has no
+// routines chosen for it: the dispatch refuses before anything is written,
+// rather than run another label's routines.
 TEST(Dispatch, LabelWithoutChosenRoutinesIsAnErrorAndWritesNothing) {
   for (const char* label : {"no such label", "V.33"}) {
-    TransferFixture fx;  // checked as "V.31"
+    TransferFixture fx;  // chosen for "V.31"
     fx.OpenConnections();
     fx.form->strSchemaLabel = label;
     std::vector<std::string> seen;
@@ -107,6 +133,9 @@ TEST(Dispatch, LabelWithoutChosenRoutinesIsAnErrorAndWritesNothing) {
     EXPECT_THROW(corrisel::WriteAltPlaceholderRows(*fx.form), ado::Error) << label;
     EXPECT_TRUE(seen.empty()) << label;
   }
+  corrisel::frmBrisvale never;
+  corrisel::UpdateRow row;
+  EXPECT_THROW(corrisel::UpdateExistingPart(never, row), ado::Error);
 }
 
 // Every label has one row, found by its exact text, naming every routine.

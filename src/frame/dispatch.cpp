@@ -9,15 +9,17 @@ namespace corrisel {
 
 const SchemaRoutines& CheckedRoutines(frmBrisvale& f) {
   const std::string label = Trim(f.strSchemaLabel);
-  if (f.routines == nullptr || label != f.routines->label)
+  if (f.routines == nullptr || label != f.routinesLabel)
     throw ado::Error("No routines chosen for schema label " + label);
   return *f.routines;
 }
 
 std::int16_t InsertNewParts(frmBrisvale& f, std::int16_t& chunkNumber) {
   const SchemaRoutines& routines = CheckedRoutines(f);
-  std::int16_t copy = chunkNumber;
-  routines.insert(f, copy);
+  if (routines.insert != nullptr) {
+    std::int16_t copy = chunkNumber;
+    routines.insert(f, copy);
+  }
   WriteAltPlaceholderRows(f);
   return 0;
 }

@@ -78,8 +78,10 @@ struct frmBrisvale {
   std::int16_t intUpdateNames = 0;
   std::int16_t intMatchStrippedPartNo = 0;
   std::string strSchemaLabel;
-  // The routines of strSchemaLabel, chosen when the label is checked.
+  // The routines of strSchemaLabel, chosen when the label is checked, and
+  // the trimmed label they were chosen for.
   const SchemaRoutines* routines = nullptr;
+  std::string routinesLabel;
 
   // Scratch arrays of the alternate groups and the passes
   std::vector<std::int32_t> arrGroupParts;

@@ -22,10 +22,11 @@ enum class AltPlaceholder {
 };
 
 struct SchemaRoutines {
-  const char* label;
+  const char* label;               // nullptr for the row of labels outside the table
   UpdateRoutine update;            // an existing part, first pass
   UpdateRoutine secondPassUpdate;  // an existing part, second pass over PriceListAll
-  InsertRoutine insert;            // the staged rows, after each table and the second pass
+  InsertRoutine insert;            // the staged rows, after each table and the second pass;
+                                   // nullptr: none
   AltPlaceholder altPlaceholder;
 };
 

@@ -20,31 +20,6 @@ std::string FieldText(frmBrisvale& f, const std::string& name) {
   return f.rsList->Fields(name).ToText();
 }
 
-// Reads the row rsList stands on, then closes rsList.
-StagedRow ReadStagedRow(frmBrisvale& f, bool withDisplayPrices) {
-  StagedRow s;
-  s.kind = Trim(FieldText(f, "Kind"));
-  s.partNo = Trim(FieldText(f, "PartNO"));
-  for (int k = 0; k < kStagedAlternates; ++k) {
-    const std::string n = std::to_string(k + 1);
-    s.altKind[k] = Trim(FieldText(f, "AKind_" + n));
-    s.altNo[k] = Trim(FieldText(f, "AltNO_" + n));
-  }
-  s.eName = Trim(FieldText(f, "EName"));
-  s.tName = Trim(FieldText(f, "TName"));
-  for (int i = 0; i < 12; ++i) s.model[i] = FieldText(f, "Model_" + std::to_string(i + 1));
-  const auto& m = s.model;
-  s.modelText = MakeModelText(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
-  s.description = Trim(FieldText(f, "Description"));
-  s.import = Trim(FieldText(f, "Import"));
-  s.price = f.rsList->Fields("Price").ToCurrency();
-  if (withDisplayPrices) s.disPrice = Trim(FieldText(f, "DisPrice"));
-  s.sale = f.rsList->Fields("Sale").ToCurrency();
-  if (withDisplayPrices) s.disSale = Trim(FieldText(f, "DisSale"));
-  f.rsList->Close();
-  return s;
-}
-
 // The PartID of the first part that the where clause finds, if there is one.
 std::optional<std::int32_t> FindPart(frmBrisvale& f, const std::string& suffix,
                                      const std::string& where) {
@@ -229,6 +204,30 @@ InsertionCall BeginInsertionCall(frmBrisvale& f, std::int16_t chunkNumber,
 }
 
 bool OpenNextStagedRow(frmBrisvale& f) { return OpenStagedRows(f) != 0; }
+
+StagedRow ReadStagedRow(frmBrisvale& f, bool withDisplayPrices) {
+  StagedRow s;
+  s.kind = Trim(FieldText(f, "Kind"));
+  s.partNo = Trim(FieldText(f, "PartNO"));
+  for (int k = 0; k < kStagedAlternates; ++k) {
+    const std::string n = std::to_string(k + 1);
+    s.altKind[k] = Trim(FieldText(f, "AKind_" + n));
+    s.altNo[k] = Trim(FieldText(f, "AltNO_" + n));
+  }
+  s.eName = Trim(FieldText(f, "EName"));
+  s.tName = Trim(FieldText(f, "TName"));
+  for (int i = 0; i < 12; ++i) s.model[i] = FieldText(f, "Model_" + std::to_string(i + 1));
+  const auto& m = s.model;
+  s.modelText = MakeModelText(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
+  s.description = Trim(FieldText(f, "Description"));
+  s.import = Trim(FieldText(f, "Import"));
+  s.price = f.rsList->Fields("Price").ToCurrency();
+  if (withDisplayPrices) s.disPrice = Trim(FieldText(f, "DisPrice"));
+  s.sale = f.rsList->Fields("Sale").ToCurrency();
+  if (withDisplayPrices) s.disSale = Trim(FieldText(f, "DisSale"));
+  f.rsList->Close();
+  return s;
+}
 
 void CheckNotTakenBefore(InsertionCall& call, const std::string& kind, const std::string& partNo) {
   // Each pass deletes its row by the trimmed kind and number; a row stored

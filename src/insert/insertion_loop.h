@@ -143,6 +143,10 @@ InsertionCall BeginInsertionCall(frmBrisvale& f, std::int16_t chunkNumber,
                                  const std::function<void()>& atCallStart = {});
 // Opens the staged rows on rsList: false (and rsList closed) when none is left.
 bool OpenNextStagedRow(frmBrisvale& f);
+// Reads the staged row rsList stands on by column name (texts trimmed, models
+// as stored with their model text, prices as currency; the display prices
+// only when asked), then closes rsList.
+StagedRow ReadStagedRow(frmBrisvale& f, bool withDisplayPrices);
 // An error when the trimmed kind and number were taken before in this call.
 void CheckNotTakenBefore(InsertionCall& call, const std::string& kind, const std::string& partNo);
 // Pending window events, one more row taken, the progress line in txtQTY and

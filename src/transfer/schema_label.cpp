@@ -6,10 +6,13 @@ namespace corrisel {
 
 bool IsKnownSchemaLabel(const std::string& label) { return FindSchemaRoutines(label) != nullptr; }
 
-void ChooseSchemaRoutines(frmBrisvale& f) { f.routines = FindSchemaRoutines(Trim(f.strSchemaLabel)); }
+void ChooseSchemaRoutines(frmBrisvale& f) {
+  f.routinesLabel = Trim(f.strSchemaLabel);
+  f.routines = FindSchemaRoutines(f.routinesLabel);
+  if (f.routines == nullptr) f.routines = &RoutinesOutsideTheTable();
+}
 
 std::int16_t CheckSchemaLabel(frmBrisvale& f) {
-  f.routines = nullptr;
   f.strSQL = "Select Ver From System ";
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
@@ -19,7 +22,7 @@ std::int16_t CheckSchemaLabel(frmBrisvale& f) {
   f.strSchemaLabel = Trim(f.rsFind->Fields("Ver").ToText());
   f.rsFind->Close();
   ChooseSchemaRoutines(f);
-  return f.routines != nullptr ? 1 : 0;
+  return IsKnownSchemaLabel(f.routinesLabel) ? 1 : 0;
 }
 
 }  // namespace corrisel

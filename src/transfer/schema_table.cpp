@@ -72,4 +72,10 @@ const SchemaRoutines* FindSchemaRoutines(const std::string& label) {
   return nullptr;
 }
 
+const SchemaRoutines& RoutinesOutsideTheTable() {
+  static const SchemaRoutines row = {nullptr, UpdateExistingPart_Default, UpdateExistingPart_Default,
+                                     nullptr, kFour};
+  return row;
+}
+
 }  // namespace corrisel

@@ -1,7 +1,7 @@
-// A whole transfer through the button, on a Parvex database of each earlier
-// schema label: existing parts updated, new parts inserted with their
-// alternates and groups, the price check's rows re-applied by the second
-// pass and what still differs listed in the grid.
+// A whole transfer through the button, on a Parvex database of each schema
+// label: existing parts updated, new parts inserted with their alternates and
+// groups, the price check's rows re-applied by the second pass and what still
+// differs listed in the grid.
 #include <gtest/gtest.h>
 
 #include "fixtures/transfer_fixture.h"
@@ -13,8 +13,42 @@ using namespace fixtures;
 
 namespace {
 
-const char* const kEarlierLabels[] = {"Ver 3.1 SQL", "V.31", "V.32", "V.33", "V.34", "V.41", "V.42",
-                                      "V.43",        "V.45", "V.46 (Bar)", "V.51", "V.61", "P.42"};
+// One row per label whose routines are built: the columns of its parts table
+// that hold the list and sale prices. A label joins with one row when its
+// routines land.
+struct LabelCase {
+  const char* label;
+  const char* price = "Price";
+  const char* sale = "Sale";
+};
+
+const LabelCase kLabels[] = {
+    {"Ver 3.1 SQL"},
+    {"V.31"},
+    {"V.32"},
+    {"V.33"},
+    {"V.34"},
+    {"V.41"},
+    {"V.42"},
+    {"V.43"},
+    {"V.45"},
+    {"V.46 (Bar)"},
+    {"V.51"},
+    {"V.61"},
+    {"P.42"},
+    {"P.43"},
+    {"P.44 (Bar)"},
+    {"P.45 (Bar)", "Price1", "Sale1"},
+    {"P.46 (Bar)"},
+    {"P.47001 (Bar)"},
+    {"P.48 (Bar)"},
+    {"P.49 (Bar)"},
+    {"P.61 (Bar)"},
+    {"P.62 (Bar)"},
+    {"D.47 (Bar)"},
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
 
 PriceRow Row(const std::string& kind, const std::string& partNo, double price, double sale) {
   PriceRow r = NamedPriceRow(kind, partNo, price, sale);
@@ -26,11 +60,11 @@ std::string Text(SqliteFile& db, const std::string& sql) { return db.Scalar(sql)
 ado::Currency Money(SqliteFile& db, const std::string& sql) { return db.Scalar(sql).ToCurrency(); }
 ado::Currency Money(double v) { return ado::Currency::FromDouble(v); }
 
-class EarlierLabelTransfer : public ::testing::TestWithParam<const char*> {
+class LabelTransfer : public ::testing::TestWithParam<LabelCase> {
  protected:
   void SetUp() override {
     ParvexOptions o;
-    o.label = GetParam();
+    o.label = GetParam().label;
     t = std::make_unique<TransferFixture>(o);
     auto db = t->Parvex();
     const std::vector<PartRow> parts = {
@@ -66,7 +100,7 @@ class EarlierLabelTransfer : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<TransferFixture> t;
 };
 
-TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
+TEST_P(LabelTransfer, CarriesThePriceListIntoTheParts) {
   BuildMainPriceList();
 
   corrisel::cmdUpDate_Click(*t->form);
@@ -77,8 +111,8 @@ TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
   auto db = t->Parvex();
 
   // The matched part and its copies.
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE PartID = 1"), Money(150));
-  EXPECT_EQ(Money(*db, "SELECT Sale FROM Pta7 WHERE PartID = 1"), Money(160));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE PartID = 1"), Money(150));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().sale + " FROM Pta7 WHERE PartID = 1"), Money(160));
   EXPECT_EQ(Text(*db, "SELECT EName FROM Pta7 WHERE PartID = 1"), "NEW NAME");
   EXPECT_EQ(Text(*db, "SELECT TName FROM Pta7 WHERE PartID = 1"), "ชื่อใหม่");
   EXPECT_EQ(Text(*db, "SELECT Model FROM Pta7 WHERE PartID = 1"), "M1, M2");
@@ -95,11 +129,11 @@ TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
 
   // New parts, with the alternates of 33333 in its group.
   EXPECT_EQ(db->Count("Pta7"), 8);  // two existing, six new
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(200));
-  EXPECT_EQ(Money(*db, "SELECT Sale FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(210));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(200));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().sale + " FROM Pta7 WHERE Kind = 'G' AND PartNO = '33333'"), Money(210));
   EXPECT_EQ(db->Count("Pta7", "Kind = 'K' AND PartNO = '44444'"), 1);
   EXPECT_EQ(db->Count("Pta7", "PartNO = '55555'"), 1);
-  EXPECT_EQ(Money(*db, "SELECT Sale FROM Pta7 WHERE PartNO = '66666'"), Money(80));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().sale + " FROM Pta7 WHERE PartNO = '66666'"), Money(80));
   const auto main = db->Scalar("SELECT PartID FROM Pta7 WHERE PartNO = '33333'").ToLong();
   const auto alt = db->Scalar("SELECT PartID FROM Pta7 WHERE PartNO = '44444'").ToLong();
   EXPECT_GT(main, 100);
@@ -108,10 +142,10 @@ TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
   EXPECT_EQ(db->Count("PriceList", "BrandID = 7"), 0);
 
   // The row the first pass could not reach was recorded and inserted by the second.
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE Kind = 'K' AND PartNO = '77777'"), Money(35));
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE Kind = '' AND PartNO = '77777'"), Money(30));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE Kind = 'K' AND PartNO = '77777'"), Money(35));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE Kind = '' AND PartNO = '77777'"), Money(30));
   // The duplicate of 22222: the second pass re-applied the first table's price ...
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE PartID = 2"), Money(60));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE PartID = 2"), Money(60));
   const auto recorded = t->PriceList()->Rows("SELECT Kind, PartNO, Price FROM PriceListAll ORDER BY PartNO");
   ASSERT_EQ(recorded.size(), 2u);
   EXPECT_EQ(recorded[0][1].ToText(), "22222");
@@ -128,7 +162,7 @@ TEST_P(EarlierLabelTransfer, CarriesThePriceListIntoTheParts) {
   EXPECT_TRUE(t->form->cmdUpDate.Enabled);
 }
 
-TEST_P(EarlierLabelTransfer, WithoutDifferencesSkipsTheSecondPassAndLeavesTheGrid) {
+TEST_P(LabelTransfer, WithoutDifferencesSkipsTheSecondPassAndLeavesTheGrid) {
   BuildPriceList(t->priceListPath, {{1, {Row("G", "11111", 120, 0), Row("", "88888", 10, 0)}}},
                  {Row("Z", "FROM AN EARLIER TRANSFER", 1, 1)});
   t->form->msgDetail.TextMatrix(1, 1) = "kept";
@@ -141,14 +175,14 @@ TEST_P(EarlierLabelTransfer, WithoutDifferencesSkipsTheSecondPassAndLeavesTheGri
   EXPECT_EQ(t->form->msgDetail.TextMatrix(1, 1), "kept");
   for (const auto& p : t->host.progress) EXPECT_EQ(p.qty.find("SUBARU_All"), std::string::npos) << p.qty;
   auto db = t->Parvex();
-  EXPECT_EQ(Money(*db, "SELECT Price FROM Pta7 WHERE PartID = 1"), Money(120));
-  EXPECT_EQ(Money(*db, "SELECT Sale FROM Pta7 WHERE PartID = 1"), Money(120));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE PartID = 1"), Money(120));
+  EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().sale + " FROM Pta7 WHERE PartID = 1"), Money(120));
   EXPECT_EQ(db->Count("Pta7", "PartNO = '88888'"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, EarlierLabelTransfer, ::testing::ValuesIn(kEarlierLabels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return LabelTestName("", info.param);
+INSTANTIATE_TEST_SUITE_P(Labels, LabelTransfer, ::testing::ValuesIn(kLabels),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                           return LabelTestName("", info.param.label);
                          });
 
 }  // namespace
