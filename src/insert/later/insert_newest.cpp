@@ -94,33 +94,29 @@ std::string PartKindKey(frmBrisvale& f, const NewestMember& m, const std::string
   return key;
 }
 
-std::string Field(frmBrisvale& f, const std::string& name) { return f.rsList->Fields(name).ToText(); }
-
-// Reads the row rsList stands on, then closes rsList.
-NewestRow ReadNewestRow(frmBrisvale& f, const NewestMember& m) {
+// The staged row as the loop reads it, with the keys built and the names and
+// models cleaned (CleanText also trims, so the trimmed texts clean alike).
+NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s) {
   NewestRow r;
-  r.kind = Trim(Field(f, "Kind"));
-  r.partNo = Trim(Field(f, "PartNO"));
-  r.key = PartKindKey(f, m, Field(f, "PartNO"), Field(f, "Kind"));
+  r.kind = s.kind;
+  r.partNo = s.partNo;
+  r.key = PartKindKey(f, m, s.partNo, s.kind);
   for (int k = 0; k < kSlots; ++k) {
-    const std::string n = std::to_string(k + 1);
-    const std::string number = Field(f, "AltNO_" + n);
-    r.slotKey[k] = PartKindKey(f, m, number, Field(f, "AKind_" + n));
+    r.slotKey[k] = PartKindKey(f, m, s.altNo[k], s.altKind[k]);
     // A slot without a number is empty whatever its kind; one that repeats
     // the main key is the main part itself.
-    r.slotTaken[k] = !Trim(m.keyPiece(f, number)).empty() && Trim(r.slotKey[k]) != Trim(r.key);
+    r.slotTaken[k] = !Trim(m.keyPiece(f, s.altNo[k])).empty() && Trim(r.slotKey[k]) != Trim(r.key);
   }
-  r.eName = CleanText(Field(f, "EName"));
-  r.tName = CleanText(Field(f, "TName"));
-  for (int i = 0; i < 12; ++i) r.models[i] = Left(CleanText(Field(f, "Model_" + std::to_string(i + 1))), 30);
-  r.description = Trim(Field(f, "Description"));
-  r.import = Trim(Field(f, "Import"));
-  r.disPrice = Trim(Field(f, "DisPrice"));
-  r.disSale = Trim(Field(f, "DisSale"));
-  r.price = f.rsList->Fields("Price").ToCurrency();
-  r.sale = f.rsList->Fields("Sale").ToCurrency();
-  f.rsList->Close();
+  r.eName = CleanText(s.eName);
+  r.tName = CleanText(s.tName);
   if (Trim(r.tName).empty()) r.tName = Trim(r.eName);
+  for (int i = 0; i < 12; ++i) r.models[i] = Left(CleanText(s.model[i]), 30);
+  r.description = s.description;
+  r.import = s.import;
+  r.disPrice = s.disPrice;
+  r.disSale = s.disSale;
+  r.price = s.price;
+  r.sale = s.sale;
   return r;
 }
 
@@ -249,7 +245,7 @@ void RunNewestInsertion(frmBrisvale& f, std::int16_t chunkNumber, const NewestMe
                      " has no table suffix; no new part can be written");
   InsertionCall call = BeginInsertionCall(f, chunkNumber);
   while (OpenNextStagedRow(f)) {
-    const NewestRow r = ReadNewestRow(f, m);
+    const NewestRow r = NewestRowOf(f, m, ReadStagedRow(f, true));
     CheckNotTakenBefore(call, r.kind, r.partNo);
     ShowInsertionProgress(f, call, r.key + " - " + r.tName + "   " + r.models[0]);
     BeginStagedRowTransaction(f);
