@@ -181,7 +181,9 @@ TEST_P(NewestInsert, ExistingMainPartAndSkippedSlots) {
   ExpectColumns("Pta_" + c.suffix, "PartID", 1001, {{"PartNO", c.slotKey}, {"ENameID", "55"}, {"TNameID", "201"}});
   EXPECT_EQ(Count("Pta_Alt_" + c.suffix), 1);
   EXPECT_EQ(Text("SELECT group_concat(PartID || '-' || AltID) FROM Pta_AltG_" + c.suffix), "40-1001,1001-40");
-  if (c.barcodeAndLinks) EXPECT_EQ(Count("Pta_BrandCar", "PartID = 40"), 0);
+  if (c.barcodeAndLinks) {
+    EXPECT_EQ(Count("Pta_BrandCar", "PartID = 40"), 0);
+  }
 }
 
 TEST_P(NewestInsert, LoneRowsDeleteTheirStagedRowsByKindAndNumber) {
@@ -202,7 +204,9 @@ TEST_P(NewestInsert, LoneRowsDeleteTheirStagedRowsByKindAndNumber) {
   ExpectColumns("Pta_" + c.suffix, "PartID", 1001, {{"EName", "O RING"}, {"DisPrice", "5'"}, {"TNameID", "201"}});
   ExpectColumns("Pta_" + c.suffix, "PartID", 1002, {{"EName", ""}, {"ENameID", "0"}, {"ChrEName", ""}});
   EXPECT_EQ(Count("PriceList"), 1);
-  if (c.barcodeAndLinks) EXPECT_EQ(Count("Pta_Model", "ModelID = 0"), 2);
+  if (c.barcodeAndLinks) {
+    EXPECT_EQ(Count("Pta_Model", "ModelID = 0"), 2);  // no models: placeholder links
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
