@@ -4,6 +4,8 @@
 // price row in Pta_Alt_<code>, and under "P.68 (Bar)" also a barcode row and
 // its vehicle-model links. The loop's counting, progress, transaction,
 // staged-row delete and id drawing are those of every insertion routine.
+#include <optional>
+
 #include "ado/error.h"
 #include "frame/frame.h"
 #include "frame/groups/groups.h"
@@ -120,13 +122,13 @@ NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s)
   return r;
 }
 
-// The PartID of the part whose FPartNO is `key`, or 0.
-std::int32_t FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key) {
+// The PartID of the part whose FPartNO is `key`, if there is one.
+std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key) {
   f.strSQL = "Select PartID From Pta_" + c.suffix + " Where FPartNO = " + Q(key);
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
     f.rsFind->Close();
-    return 0;
+    return std::nullopt;
   }
   std::int32_t id = 0;
   try {
@@ -174,7 +176,7 @@ void DetermineNames(frmBrisvale& f, const NewestCall& c, const NewestRow& r, Nam
 // The existing part of `key`, or a new one written now.
 std::int32_t FindOrWritePart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, NameIds& names,
                              const std::string& key, const std::string& lookupKey) {
-  if (const std::int32_t found = FindPartByKey(f, c, lookupKey)) return found;
+  if (const auto found = FindPartByKey(f, c, lookupKey)) return *found;
   const NewPart part{DrawNewId(f, "PartID", r.partNo), key};
   DetermineNames(f, c, r, names);
   c.member.writeNewPart(f, c, r, names, part);
