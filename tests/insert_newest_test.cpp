@@ -307,3 +307,69 @@ INSTANTIATE_TEST_SUITE_P(
     fixtures::CaseName{});
 
 }  // namespace
+
+namespace {
+
+// One staged row with an alternate, every statement in order as the member
+// builds it (the counters' own statements left out).
+TEST(NewestInsertStatements, WorkedRowUnderP68Bar) {
+  ParvexOptions o;
+  o.label = "P.68 (Bar)";
+  TransferFixture fx(o);
+  Stage(*fx.Parvex(), 7,
+        {{"Kind", "1"}, {"PartNO", "12-345"}, {"AltNO_1", "12-34A"}, {"EName", "FILTER"}, {"Model_1", "SEDAN"},
+         {"Import", "JP"}, {"Price", 100}, {"Sale", 90}});
+  fx.OpenConnections();
+  fixtures::StatementLog log(*fx.form);
+  std::int16_t chunk = 1;
+  corrisel::InsertNewParts_P68Bar(*fx.form, chunk);
+  std::vector<std::string> seen;
+  for (const std::string& s : log.all())
+    if (s.rfind("Select NameID, LastID", 0) != 0 && s.rfind("UPDATE LastID", 0) != 0) seen.push_back(s);
+
+  const std::string staged =
+      "Select Kind, PartNO, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, AltNO_4, AKind_5, "
+      "AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, Model_7, Model_8, Model_9, "
+      "Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale From PriceList Where "
+      "BrandID = 7 Order By PartNO";
+  auto partRow = [](const std::string& id, const std::string& key, const std::string& searchKey) {
+    return "Insert Into Pta_007 Values( 0, 0, 0, 0, 0, 0, 1, 0, 0, 7, 0, 0, 0, " + id +
+           ", 0, 101, 201, 0, 'SUBARU', 'แท้', '', '" + key + "', '" + searchKey + "', '" + key +
+           "', 'F', 'FILTER', 'FILTER', 'F', 'FILTER', 'FILTER', '', '', '', 'SEDAN', 'JP', 1, 100, '', 0, 90, '', 0, "
+           "'', '', 0, '', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, " +
+           Today() + " )";
+  };
+  const std::vector<std::string> expected = {
+      "Select Count(PartNO) As Rec_Count From PriceList Where BrandID = 7",
+      staged,
+      "Select PartID From Pta_007 Where FPartNO = '123451'",
+      "Select ENameID From Pta_007 Where FEName = 'FILTER' ",
+      "Select TNameID From Pta_007 Where FTName = 'FILTER' ",
+      "Insert Into Pta_BarCode Values( 1001, 7, '12345-1' )",
+      partRow("1001", "12345-1", "123451"),
+      "Insert Into Pta_Alt_007 Values( 1001, 0, 7, 0, '12345-1', '12345-1', 'แท้', 100, 90, 0, 0 )",
+      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUBARUSEDAN' ",
+      "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) Values( 0, 7, 301, "
+      "'SUBARUSEDAN', 'SUBARUSEDAN', 'SEDAN', '', 0 )",
+      "Insert Into Pta_BrandCar Values( 1001, 7, 301, 'SUBARU', 'SEDAN' )",
+      "Select PartID From Pta_007 Where FPartNO = '1234A'",
+      "Insert Into Pta_BarCode Values( 1002, 7, '1234A' )",
+      partRow("1002", "1234A", "1234A"),
+      "Insert Into Pta_Alt_007 Values( 1002, 0, 7, 0, '1234A', '1234A', 'แท้', 100, 90, 0, 0 )",
+      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUBARUSEDAN' ",
+      "Select PartID From Pta_BrandCar Where PartID = 1002 And BrandID = 7 And ModelID = 301",
+      "Insert Into Pta_BrandCar Values( 1002, 7, 301, 'SUBARU', 'SEDAN' )",
+      "Select Count(Pta_007.PartID) As Rec_Count From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = "
+      "Pta_007.PartID Where Pta_AltG_007.PartID = 1001",
+      "Select Pta_007.PartID From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = Pta_007.PartID Where "
+      "Pta_AltG_007.PartID = 1001",
+      "Delete From Pta_AltG_007 Where PartID = 1001",
+      "Insert Into Pta_AltG_007 Values( 1001, 1002 )",
+      "Delete From Pta_AltG_007 Where PartID = 1002",
+      "Insert Into Pta_AltG_007 Values( 1002, 1001 )",
+      "Delete From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '12-345'",
+      staged};
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace

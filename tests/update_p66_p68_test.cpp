@@ -341,3 +341,54 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// Every statement of one entry, in order, as the routine builds it (the
+// counters' own statements left out): SUZUKI under "P.68 (Bar)".
+TEST(NewestUpdateStatements, SuzukiEntryUnderP68Bar) {
+  UpdateDb db("P.68 (Bar)", {fixtures::OldPart(901, "1", "AB-12")});
+  db.form().strBrandName = "SUZUKI";
+  StatementLog log(db.form());
+  UpdateRow row = MakeFullRow("1", "AB-12");
+  row.Model_3 = "";
+  corrisel::UpdateExistingPart_P68Bar(db.form(), row);
+  std::vector<std::string> seen;
+  for (const std::string& s : log.all())
+    if (s.rfind("Select NameID, LastID", 0) != 0 && s.rfind("UPDATE LastID", 0) != 0) seen.push_back(s);
+  const std::vector<std::string> expected = {
+      "Select UpRec, PartID From Pta_007 Where FPartNO = 'AB121'",
+      "Select Count(PartID) As Rec_Count From Pta_007 Where FPartNO = 'AB121'",
+      "Select UpRec, PartID From Pta_007 Where FPartNO = 'AB121'",
+      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUZUKISEDAN' ",
+      "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) Values( 0, 7, 301, "
+      "'SUZUKISEDAN', 'SUZUKISEDAN', 'SEDAN', '', 0 )",
+      "Insert Into Pta_BrandCar Values( 901, 7, 301, 'SUZUKI', 'SEDAN' )",
+      "Select Count(PartID) Rec_Count From Pta_AltG_007 Where PartID = 901",
+      "Select Distinct BrandID From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = Pta_007.PartID Where "
+      "Pta_AltG_007.PartID = 901",
+      "Update Pta_007 Set PartNO = 'AB-12' Where PartID = 901",
+      "Update Pta_Alt_007 Set AltNO = 'AB-12' Where AltID = 901",
+      "Update Pta_Doc Set PartNO = 'AB-12' Where PartID = 901",
+      "Select ENameID From Pta_007 Where FEName = 'FILTER' ",
+      "Update Pta_007 Set ENameID = 101, ChrEName = 'F', EName = 'FILTER' Where PartID = 901",
+      "Update Pta_Doc Set EName = 'FILTER' Where PartID = 901",
+      "Select TNameID From Pta_007 Where FTName = 'ไส้กรอง' ",
+      "Update Pta_007 Set TNameID = 201, ChrTName = 'ส', TName = 'ไส้กรอง' Where PartID = 901",
+      "Update Pta_Doc Set TName = 'ไส้กรอง' Where PartID = 901",
+      "Update Pta_007 Set Model = 'SEDAN' Where PartID = 901",
+      "Update Pta_Doc Set Model = 'SEDAN' Where PartID = 901",
+      "Update Pta_007 Set Description = 'OIL FILTER' Where PartID = 901",
+      "Update Pta_007 Set Import = 'JP' Where PartID = 901",
+      "Update Pta_007 Set Price = 100 Where PartID = 901",
+      "Update Pta_Alt_007 Set APrice = 100 Where AltID = 901",
+      "Update Pta_007 Set DisPrice = '100.-' Where PartID = 901",
+      "Update Pta_007 Set Sale = 90 Where PartID = 901",
+      "Update Pta_Alt_007 Set ASale = 90 Where AltID = 901",
+      "Delete From DetailSaleRem Where PartID = 901 And Discount = 0 And Price > 0",
+      "Update Pta_007 Set DisSale = '90.-' Where PartID = 901",
+      "Select PartID From Pta_007 Where PartID = 901 And Price = 100 And Sale = 90"};
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
