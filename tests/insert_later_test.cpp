@@ -225,6 +225,7 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
     auto db = fx.Parvex();
     fixtures::SetCounter(*db, "Pta7", Value(41));
     AddPart(*db, 500, "Z", "33-333");
+    AddPart(*db, 501, "Z", "55-555");
 
     Staged a;
     a.partNo = "11111-AA 0/0";
@@ -247,6 +248,7 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
     Staged b;
     b.partNo = "88-888";
     b.altNo[0] = "88888";
+    b.altNo[1] = "55-555", b.altKind[1] = "Q";  // exists, but with kind Z
     b.eName = "NUT";
     b.tName = "น็อต";
     b.price = 5;
@@ -308,17 +310,22 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
             << x << " " << y;
 
   // The second row: an alternate that differs only by separators is the part
-  // itself when the lookups compare FPartNO, a part of its own otherwise.
+  // itself when the lookups compare FPartNO, a part of its own otherwise; an
+  // alternate of another kind is found by its stripped number alone, but not
+  // by its own kind and number.
   const std::int64_t second = 46;
   EXPECT_EQ(db->Count("Pta7", "PartID = 46 AND PartNO = '88-888' AND TName = 'น็อต'"), 1);
   if (c.byStrippedNumber) {
     EXPECT_EQ(db->Count("Pta7", "PartNO = '88888'"), 0);
-    EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(second)), 1);
+    EXPECT_EQ(db->Count("Pta7", "Kind = 'Q'"), 0);
+    EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(second) + " AND AltID = 501"), 1);
   } else {
     EXPECT_EQ(db->Count("Pta7", "PartID = 47 AND PartNO = '88888' AND Kind = ''"), 1);
+    EXPECT_EQ(db->Count("Pta7", "PartID = 48 AND PartNO = '55-555' AND Kind = 'Q'"), 1);
     EXPECT_EQ(db->Count("AltG7", "PartID = 46 AND AltID = 47"), 1);
+    EXPECT_EQ(db->Count("AltG7", "PartID = 46 AND AltID = 48"), 1);
   }
-  EXPECT_EQ(db->Count("Pta7", "PartID = 500 AND EName = 'OLD'"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartID IN (500, 501) AND EName = 'OLD'"), 2);
   EXPECT_EQ(db->Count("PriceList"), 0);
   EXPECT_EQ(db->Count("Alt7", "AltID = 0"), 1);  // the placeholder row
 
