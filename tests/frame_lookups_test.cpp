@@ -76,21 +76,6 @@ TEST(SchemaLabel, OnlyTheFirstRowCounts) {
   EXPECT_EQ(corrisel::CheckSchemaLabel(*fx.form), 1);
 }
 
-TEST(Dispatch, UnbuiltRoutineEndsWithAnErrorNamingTheLabel) {
-  fixtures::ParvexOptions o;
-  o.label = "P.66 (Bar)";
-  TransferFixture fx(o);
-  fx.OpenConnections();
-  std::int16_t chunk = 3;
-  try {
-    corrisel::InsertNewParts(*fx.form, chunk);
-    FAIL() << "expected an error";
-  } catch (const ado::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("P.66 (Bar)"), std::string::npos);
-  }
-  EXPECT_EQ(chunk, 3);
-}
-
 // The placeholder statements alone: a label outside the table runs no
 // insertion routine.
 TEST(Dispatch, PlaceholderRowsAfterTheRoutine) {
@@ -162,8 +147,11 @@ TEST(Dispatch, NoPlaceholderStatementsForThePta66Family) {
       seen.push_back(sql);
     };
     std::int16_t chunk = 0;
-    EXPECT_THROW(corrisel::InsertNewParts(*fx.form, chunk), ado::Error);  // routine not in this build
-    for (const auto& s : seen) EXPECT_EQ(s.find("Alt"), std::string::npos) << s;
+    EXPECT_NO_THROW(corrisel::InsertNewParts(*fx.form, chunk));  // no staged row to insert
+    for (const auto& s : seen) {
+      EXPECT_EQ(s.find("Insert Into Alt"), std::string::npos) << s;
+      EXPECT_EQ(s.find("Delete From Alt"), std::string::npos) << s;
+    }
   }
 }
 

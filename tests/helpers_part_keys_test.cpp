@@ -95,3 +95,22 @@ TEST(HelpersPartKeys, ModelText) {
 
 }  // namespace
 }  // namespace corrisel
+
+namespace {
+
+// The key of the newest schemas' parts: number and kind cleaned and joined
+// without a "-", blanks and separators dropped; a blank kind adds nothing.
+TEST(HelpersPartKeys, PartKindSearchKey) {
+  const struct {
+    const char* partNo;
+    const char* kind;
+    const char* key;
+  } cases[] = {
+      {"12-34", "G", "1234G"},  {"12 /34", "", "1234"},   {"12-34", "   ", "1234"},
+      {"AB'12", " x*", "AB12x"}, {"", "", ""},             {"A,B", "-", "AB"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(corrisel::MakePartKindSearchKey(c.partNo, c.kind), c.key) << c.partNo << "|" << c.kind;
+}
+
+}  // namespace

@@ -316,9 +316,10 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
   const std::vector<std::int64_t> members = {42, 43, 44, 45, 500};
   for (std::int64_t x : members)
     for (std::int64_t y : members)
-      if (x != y)
+      if (x != y) {
         EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(x) + " AND AltID = " + std::to_string(y)), 1)
             << x << " " << y;
+      }
 
   // The second row: an alternate that differs only by separators is the part
   // itself when the lookups compare FPartNO, a part of its own otherwise; an
@@ -357,7 +358,9 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
   const auto inserts = log.StartingWith("Insert Into Pta7 ");
   ASSERT_FALSE(inserts.empty());
   EXPECT_NE(inserts[0].find("'O''RING'"), std::string::npos) << inserts[0];
-  if (c.flags) EXPECT_NE(inserts[0].find(std::string(", ") + c.flags + ", ''"), std::string::npos) << inserts[0];
+  if (c.flags) {
+    EXPECT_NE(inserts[0].find(std::string(", ") + c.flags + ", ''"), std::string::npos) << inserts[0];
+  }
 }
 
 // A counter that gives no id ends the call with an error naming the counter

@@ -101,23 +101,6 @@ TEST(TransferPriceDifferences, AnEmptyPriceListAllStillClearsAndInserts) {
   EXPECT_EQ(t.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU  100 %");
 }
 
-// Labels whose update routine this build lacks end the pass with an error
-// that names the label; P.61 (Bar) has no entry of its own here at all.
-TEST(UpdatePriceDifferenceRow, LabelsWithoutARoutineNameTheLabel) {
-  for (const char* label : {"P.66 (Bar)", "P.68 (Bar)"}) {
-    corrisel::frmBrisvale f;
-    f.strSchemaLabel = label;
-    corrisel::ChooseSchemaRoutines(f);
-    corrisel::UpdateRow row;
-    try {
-      corrisel::UpdatePriceDifferenceRow(f, row);
-      ADD_FAILURE() << label;
-    } catch (const ado::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(label), std::string::npos) << e.what();
-    }
-  }
-}
-
 TEST(TransferPriceDifferences, OpensPriceListAllWithItsOwnStatement) {
   TransferFixture t;
   BuildPriceList(t.priceListPath, {}, {Row("G", "1", 10, 0)});

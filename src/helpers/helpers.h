@@ -53,6 +53,10 @@ std::string MakeFPartKey_Plain(std::string_view partNo);
 std::string MakeFPartKey_Isuzu(std::string_view partNo);
 std::string MakeFPartKey_NissanUD(std::string_view partNo);
 std::string MakeSearchKey(std::string_view s);
+// The FPartNO of a part of the "P.66 (Bar)" and "P.68 (Bar)" tables: the search
+// key of the cleaned part number directly followed by the cleaned kind (the
+// number alone when the kind is blank).
+std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind);
 std::string MakeModelText(std::string_view m1, std::string_view m2, std::string_view m3,
                           std::string_view m4, std::string_view m5, std::string_view m6,
                           std::string_view m7, std::string_view m8, std::string_view m9,

@@ -36,6 +36,12 @@ std::string MakeSearchKey(std::string_view s) {
   return StripSeparators(CleanText(s));
 }
 
+std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind) {
+  std::string source = CleanText(partNo);
+  if (!Trim(kind).empty()) source += CleanText(kind);
+  return MakeSearchKey(source);
+}
+
 std::string MakeModelText(std::string_view m1, std::string_view m2, std::string_view m3,
                           std::string_view m4, std::string_view m5, std::string_view m6,
                           std::string_view m7, std::string_view m8, std::string_view m9,

@@ -116,8 +116,7 @@ std::string P66BarTableCode(frmBrisvale& f) {
 PartPrices LookUpPartPrices_P66Bar(frmBrisvale& f, const std::string& code, const PriceCheckRow& row) {
   // The parts table keeps the key of part number and kind together, as the
   // search key drops the "-" between them.
-  const std::string key = Trim(row.Kind).empty() ? MakeSearchKey(CleanText(row.PartNO))
-                                                 : MakeSearchKey(CleanText(row.PartNO) + CleanText(row.Kind));
+  const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
   f.strSQL = "Select Price, Sale From Pta_" + code + " Where FPartNO = " + Quoted(key);
   return ReadPartPrices(f, "Price", "Sale");
 }

@@ -1,8 +1,6 @@
 // The routines of every schema label, one row per label: the update of an
 // existing part in the first pass and in the second pass, the insertion of
 // the staged rows, and the price-row placeholder that the insertion leaves.
-#include "ado/error.h"
-#include "helpers/helpers.h"
 #include "insert/earlier/insert_earlier.h"
 #include "insert/later/insert_later.h"
 #include "transfer/transfer.h"
@@ -11,20 +9,6 @@
 namespace corrisel {
 
 namespace {
-
-// A routine this build does not have: the transfer ends in the click's error
-// handler, naming the label.
-[[noreturn]] void NotAvailable(const std::string& what, const std::string& label) {
-  throw ado::Error(what + " is not available for schema label " + label);
-}
-
-void InsertNotAvailable(frmBrisvale& f, std::int16_t&) {
-  NotAvailable("New-part insertion", Trim(f.strSchemaLabel));
-}
-
-std::int16_t UpdateNotAvailable(frmBrisvale& f, UpdateRow&) {
-  NotAvailable("Existing-part update", Trim(f.strSchemaLabel));
-}
 
 constexpr auto kFour = AltPlaceholder::FourValues;
 constexpr auto kSix = AltPlaceholder::SixValues;
@@ -59,8 +43,8 @@ const SchemaRoutines kSchemaRoutines[] = {
     {"P.62 (Bar)", UpdateExistingPart_Default, UpdateExistingPart_Default, InsertNewParts_P46Bar, kFour},
     {"P.64 (Bar)", UpdateExistingPart_P64Bar, UpdateExistingPart_P64Bar, InsertNewParts_P64Bar, kFour},
     {"P.65 (Bar)", UpdateExistingPart_P65Bar, UpdateExistingPart_P65Bar, InsertNewParts_P64Bar, kFour},
-    {"P.66 (Bar)", UpdateNotAvailable, UpdateNotAvailable, InsertNotAvailable, kNone},
-    {"P.68 (Bar)", UpdateNotAvailable, UpdateNotAvailable, InsertNotAvailable, kNone},
+    {"P.66 (Bar)", UpdateExistingPart_P66Bar, UpdateExistingPart_P66Bar, InsertNewParts_P66Bar, kNone},
+    {"P.68 (Bar)", UpdateExistingPart_P68Bar, UpdateExistingPart_P68Bar, InsertNewParts_P68Bar, kNone},
     {"D.47 (Bar)", UpdateExistingPart_Default, UpdateExistingPart_Default, InsertNewParts_P46Bar, kFour},
 };
 

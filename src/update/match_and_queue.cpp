@@ -32,7 +32,11 @@ std::string PartMatchWhere(const std::string& kind, std::string_view keyColumn,
 }
 
 bool PartExists(frmBrisvale& f, const std::string& where) {
-  f.strSQL = "Select UpRec, PartID From " + PartsTable(f) + " " + where;
+  return PartExistsIn(f, PartsTable(f), where);
+}
+
+bool PartExistsIn(frmBrisvale& f, const std::string& table, const std::string& where) {
+  f.strSQL = "Select UpRec, PartID From " + table + " " + where;
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   const bool found = !f.rsFind->Eof();
   f.rsFind->Close();
@@ -80,7 +84,11 @@ void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row) {
 }
 
 bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
-  f.strSQL = "Select Count(PartID) As Rec_Count From " + PartsTable(f) + " " + where;
+  return CollectMatchedPartsIn(f, PartsTable(f), where);
+}
+
+bool CollectMatchedPartsIn(frmBrisvale& f, const std::string& table, const std::string& where) {
+  f.strSQL = "Select Count(PartID) As Rec_Count From " + table + " " + where;
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
     f.rsFind->Close();
@@ -92,7 +100,7 @@ bool CollectMatchedParts(frmBrisvale& f, const std::string& where) {
   if (f.lngMatchedPartCount < 1) return false;
 
   f.arrMatchedParts.assign(static_cast<std::size_t>(f.lngMatchedPartCount) + 1, MatchedPartRow{});
-  f.strSQL = "Select UpRec, PartID From " + PartsTable(f) + " " + where;
+  f.strSQL = "Select UpRec, PartID From " + table + " " + where;
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
     f.rsFind->Close();

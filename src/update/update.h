@@ -15,5 +15,7 @@ std::int16_t UpdateExistingPart_P49Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P61Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P64Bar(frmBrisvale& f, UpdateRow& row);
 std::int16_t UpdateExistingPart_P65Bar(frmBrisvale& f, UpdateRow& row);
+std::int16_t UpdateExistingPart_P66Bar(frmBrisvale& f, UpdateRow& row);
+std::int16_t UpdateExistingPart_P68Bar(frmBrisvale& f, UpdateRow& row);
 
 }  // namespace corrisel

@@ -41,13 +41,16 @@ bool IsBlank(std::string_view s);
 std::string PartMatchWhere(const std::string& kind, std::string_view keyColumn,
                            const std::string& key);
 
-// Whether any part of the brand answers the Where clause.
+// Whether any part of the brand answers the Where clause (in Pta<BrandID>, or
+// in the given parts table).
 bool PartExists(frmBrisvale& f, const std::string& where);
+bool PartExistsIn(frmBrisvale& f, const std::string& table, const std::string& where);
 // Queues the row in PriceList and reads it back.
 void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row);
 // Counts and collects the matching parts into arrMatchedParts; false
 // when there is none to work on.
 bool CollectMatchedParts(frmBrisvale& f, const std::string& where);
+bool CollectMatchedPartsIn(frmBrisvale& f, const std::string& table, const std::string& where);
 // Writes every collected part and reads its prices back, again while they
 // do not show in the given columns of the parts table.
 void UpdateCollectedParts(frmBrisvale& f, const UpdateRow& row, PartWriter write,
@@ -97,5 +100,16 @@ void WritePartPrices(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                      bool withDisplayPrices);
 // The labels whose parts carry display prices under UpdateExistingPart_Default.
 bool IsDisplayPriceLabel(const std::string& label);
+
+// The update of the newest schemas, "P.66 (Bar)" and "P.68 (Bar)": the parts
+// of the brand's Pta_<code> whose FPartNO is the row's key, in the parts
+// table of every brand their alternate group lists. The label names the
+// tables' suffix; `brandBodyStart`, when given, runs first in every run of a
+// listed brand's writes.
+using TableSuffixOf = std::string (*)(std::int32_t brandId);
+using BrandBodyStart = void (*)(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
+                                const std::string& brandSuffix);
+void UpdateNewestSchemaPart(frmBrisvale& f, const UpdateRow& row, const std::string& label,
+                            TableSuffixOf suffixOf, BrandBodyStart brandBodyStart);
 
 }  // namespace corrisel::update_steps

@@ -1,0 +1,118 @@
+// The links of a part to the vehicle models of its price-list row: the model
+// dictionary Pta_ModelID, the part-brand-model links of Pta_BrandCar and the
+// placeholder rows of a part without models.
+#include "ado/error.h"
+#include "frame/frame.h"
+#include "helpers/helpers.h"
+#include "insert/later/insert_later.h"
+
+namespace corrisel {
+
+namespace {
+
+std::string Num(std::int64_t n) { return ado::SqlNumber(n); }
+std::string Q(std::string_view text) { return "'" + ado::Quote(text) + "'"; }
+
+void Run(frmBrisvale& f, std::string sql) {
+  f.strSQL = std::move(sql);
+  f.cnADO2->Execute(f.strSQL);
+}
+
+// Whether the lookup in strSQL finds a row; rsFind is closed again.
+bool Finds(frmBrisvale& f, std::string sql) {
+  f.strSQL = std::move(sql);
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  const bool found = !f.rsFind->Eof();
+  f.rsFind->Close();
+  return found;
+}
+
+bool AllBlank(const ModelTexts& models) {
+  std::string joined;
+  for (const std::string& m : models) joined += Trim(m);
+  return Trim(joined).empty();
+}
+
+void WritePlaceholderLinks(frmBrisvale& f, std::int32_t partId) {
+  // Any link of the part, of any brand or model, stands in for the placeholder.
+  if (!Finds(f, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId)))
+    Run(f, "Insert Into Pta_BrandCar Values( " + Num(partId) + ", " + Num(f.lngBrandID) + ", 0, " +
+               Q(f.strBrandName) + ", '' )");
+  if (!Finds(f, "Select PartID From Pta_Model Where PartID = " + Num(partId)))
+    Run(f, "Insert Into Pta_Model Values( " + Num(partId) + ", 0 )");
+}
+
+void WriteLink(frmBrisvale& f, std::int32_t partId, std::int32_t modelId, const std::string& model) {
+  Run(f, "Insert Into Pta_BrandCar Values( " + Num(partId) + ", " + Num(f.lngBrandID) + ", " +
+             Num(modelId) + ", " + Q(f.strBrandName) + ", " + Q(model) + " )");
+}
+
+// A new dictionary row. Its FBModel holds the key that FindModelID looks the
+// model up by, so the model is found again by the next link.
+void WriteDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& brandModel,
+                        const std::string& model) {
+  Run(f, "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) "
+         "Values( 0, " + Num(f.lngBrandID) + ", " + Num(modelId) + ", " + Q(brandModel) + ", " +
+             Q(MakeSearchKey(brandModel)) + ", " + Q(model) + ", '', 0 )");
+}
+
+void LinkModel(frmBrisvale& f, std::int32_t partId, const std::string& model, std::string_view partNo) {
+  const std::string brandModel = f.strBrandName + model;
+  if (FindModelID(f, brandModel) == 1) {
+    std::int32_t modelId = 0;
+    try {
+      modelId = f.rsFind->Fields("ModelID").ToLong();
+    } catch (...) {
+      f.rsFind->Close();
+      throw;
+    }
+    f.rsFind->Close();
+    if (HasBrandCarLink(f, partId, f.lngBrandID, modelId) == 0) WriteLink(f, partId, modelId, model);
+    return;
+  }
+  const std::int32_t modelId = GetNextID(f, "ModelID");
+  // 0 is the model of the placeholder link: a failed counter must not pass for it.
+  if (modelId <= 0)
+    throw ado::Error("LastID: the counter ModelID gave no number for model " + model + " of part " +
+                     std::string(partNo));
+  WriteDictionaryRow(f, modelId, brandModel, model);
+  WriteLink(f, partId, modelId, model);
+}
+
+}  // namespace
+
+ModelTexts ModelsOf(const UpdateRow& r) {
+  return {r.Model_1, r.Model_2, r.Model_3, r.Model_4,  r.Model_5,  r.Model_6,
+          r.Model_7, r.Model_8, r.Model_9, r.Model_10, r.Model_11, r.Model_12};
+}
+
+std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTexts& models,
+                              std::string_view partNo) {
+  if (AllBlank(models)) {
+    WritePlaceholderLinks(f, partId);
+    return 0;
+  }
+  for (const std::string& model : models)
+    if (!Trim(model).empty()) LinkModel(f, partId, model, partNo);
+  return 0;
+}
+
+std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel) {
+  f.strSQL = "Select Distinct ModelID From Pta_ModelID Where FBModel = " + Q(MakeSearchKey(brandModel)) + " ";
+  f.rsFind->Open(f.strSQL, *f.cnADO2);
+  if (f.rsFind->Eof()) {
+    f.rsFind->Close();
+    return 0;
+  }
+  return 1;
+}
+
+std::int16_t HasBrandCarLink(frmBrisvale& f, std::int32_t partId, std::int32_t brandId,
+                             std::int32_t modelId) {
+  return Finds(f, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId) +
+                      " And BrandID = " + Num(brandId) + " And ModelID = " + Num(modelId))
+             ? 1
+             : 0;
+}
+
+}  // namespace corrisel
