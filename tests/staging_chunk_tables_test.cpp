@@ -69,6 +69,7 @@ TEST(TransferChunkTables, AZeroSalePriceTakesThePriceInEveryEntry) {
   r.AltNO[0] = "S1ALT";
   BuildPriceList(t.priceListPath, {{1, {r}}});
   AddParts(*t.Parvex(), t.options, {{1, "G", "S1", 100, 100}});
+  fixtures::SetCounter(*t.Parvex(), "Pta7", ado::Value(1));  // the counter knows part 1
   t.OpenConnections();
   ParvexLog log(t);
 

@@ -4,6 +4,7 @@
 // counters and part keys.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/form.h"
 #include "frame/update_row.h"
@@ -56,6 +57,21 @@ std::int16_t OpenStagedRows(frmBrisvale& f);
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_SQL(frmBrisvale& f, const std::string& name);
+// An error naming the counter, the id and the table when the table already
+// holds that id in idColumn (a counter that restarted or fell behind).
+void RequireUnusedPartID(frmBrisvale& f, const std::string& counter, std::int32_t id,
+                         const std::string& table, const std::string& idColumn = "PartID");
+// A table that a new part's id goes into, and the column that holds it there.
+struct IdTable {
+  std::string table;
+  std::string idColumn = "PartID";
+};
+// The next id of `counter` for a new part about to be written into `tables`.
+// Unlike GetNextID it raises an error, naming the counter and the part number,
+// with what failed when no number can be had, when the number is not above 0,
+// or when one of the tables already holds it (RequireUnusedPartID).
+std::int32_t NewPartID(frmBrisvale& f, const std::string& counter, const std::string& partNo,
+                       const std::vector<IdTable>& tables);
 
 // Part key of a new part row (reads strSchemaLabel)
 std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std::string& partNo);

@@ -86,15 +86,14 @@ std::optional<std::int32_t> FindPart(frmBrisvale& f, const std::string& suffix,
   return id;
 }
 
-// A new PartID from the brand's counter. Without one the part could not be
-// written, and deleting its staged row would lose it: the row's transaction
-// must fail instead, so the row stays queued.
-std::int32_t DrawPartId(frmBrisvale& f, const std::string& counter, const std::string& partNo) {
-  const std::int32_t id = GetNextID(f, counter);
-  if (id <= 0)
-    throw ado::Error("No new PartID from counter " + counter + " for part " + partNo +
-                     " (got " + std::to_string(id) + ")");
-  return id;
+// A new PartID from the brand's counter, not yet held by the part, price or
+// group table. Without one the part could not be written, and deleting its staged
+// row would lose it: the row's transaction must fail instead, so the row stays
+// queued.
+std::int32_t DrawPartId(frmBrisvale& f, const std::string& counter, const std::string& partNo,
+                        const std::string& suffix) {
+  return NewPartID(f, counter, partNo,
+                   {{"Pta" + suffix, "PartID"}, {"Alt" + suffix, "AltID"}, {"AltG" + suffix, "PartID"}});
 }
 
 // The row of a new part with that kind and number: what every part row of
@@ -160,7 +159,7 @@ std::int32_t FindOrWritePart(frmBrisvale& f, const PartRowValues& partRow, const
   const std::string& kind = isMain ? s.kind : s.altKind[alternate];
   const std::string& partNo = isMain ? s.partNo : s.altNo[alternate];
   if (const auto found = FindPart(f, suffix, kind, partNo)) return *found;
-  const std::int32_t id = DrawPartId(f, "Pta" + suffix, partNo);
+  const std::int32_t id = DrawPartId(f, "Pta" + suffix, partNo, suffix);
   WriteNewPart(f, partRow, suffix,
                isMain ? MainPartRow(f, s, id) : AlternatePartRow(f, s, alternate, id));
   return id;
