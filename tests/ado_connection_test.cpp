@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ado/ado.h"
+#include "ado/engines.h"
 #include "fixtures/odbc_driver.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
@@ -286,6 +287,44 @@ TEST_F(AdoConnection, AutoNewGivesAFreshClosedConnectionAfterRelease) {
   EXPECT_EQ(cn->ConnectionString(), "");
   EXPECT_NE(cn.peek(), nullptr);
   (void)first;
+}
+
+// A value holding ";" or starting with "{" is braced when a connection string
+// is built, and read back whole by our own parsing.
+TEST(ConnectionStringValue, BracesWhatWouldBeCutAndReadsItBackWhole) {
+  struct Case {
+    std::string value, written;
+  };
+  const Case cases[] = {
+      {"/data/Parvex.accdb", "/data/Parvex.accdb"},
+      {"", ""},
+      {" srv ", " srv "},
+      {"a}b", "a}b"},
+      {"/data/shop;2024/Parvex.accdb", "{/data/shop;2024/Parvex.accdb}"},
+      {"{odd}", "{{odd}}}"},
+      {"p;w}d", "{p;w}}d}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ado::ConnectionStringValue(c.value), c.written);
+    const ado::detail::ConnectionStringParts parts("driver={X};dbq=" + c.written + ";UID=admin;PWD=x");
+    if (c.value.empty() || c.value.front() != ' ') EXPECT_EQ(parts.Get("dbq"), c.value);
+    EXPECT_EQ(parts.Get("uid"), "admin");
+    EXPECT_EQ(parts.Get("pwd"), "x");
+  }
+}
+
+TEST_F(AdoConnection, PathWithSemicolonOpensWhenBraced) {
+  fs::create_directories(dir.file("shop;2024"));
+  const std::string odd = dir.file("shop;2024") + "/Parvex.accdb";
+  fs::copy_file(path, odd);
+  ado::Connection cn;
+  cn.SetConnectionString("driver={Microsoft Access Driver (*.mdb)};dbq=" + ado::ConnectionStringValue(odd) +
+                         ";UID=admin;PWD=KBT384615");
+  cn.Open();
+  cn.Execute("Insert Into T Values( 1, 'there' )");
+  cn.Close();
+  EXPECT_EQ(fixtures::SqliteFile(odd, false).Count("T"), 1);
 }
 
 }  // namespace
