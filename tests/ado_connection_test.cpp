@@ -314,6 +314,22 @@ TEST(ConnectionStringValue, BracesWhatWouldBeCutAndReadsItBackWhole) {
   }
 }
 
+// A NUL inside a text is refused before the engine sees the statement, with
+// an error that says so; nothing is written.
+TEST_F(AdoConnection, NulInsideATextIsRefusedSayingSo) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  const std::string sql = std::string("Insert Into T Values( 1, 'a") + '\0' + "b' )";
+  const auto error = ErrorOf([&] { cn.Execute(sql); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("NUL character"), std::string::npos) << *error;
+  EXPECT_NE(error->find("'a?b'"), std::string::npos) << *error;
+  ado::Recordset rs;
+  EXPECT_THROW(rs.Open(std::string("Select ID From T Where Name = '") + '\0' + "'", cn), ado::Error);
+  EXPECT_EQ(Count(), 0);
+}
+
 TEST_F(AdoConnection, PathWithSemicolonOpensWhenBraced) {
   fs::create_directories(dir.file("shop;2024"));
   const std::string odd = dir.file("shop;2024") + "/Parvex.accdb";

@@ -83,6 +83,27 @@ TEST(TransferChunkTables, AZeroSalePriceTakesThePriceInEveryEntry) {
   EXPECT_NE(queued[0].find(", 150.25, '', 150.25, '' )"), std::string::npos) << queued[0];
 }
 
+// A row whose statement fails ends the pass with an error that names the
+// table and the part number; a NUL in a text is such a failure.
+TEST(TransferChunkTables, RowErrorNamesTheTableAndThePartNumber) {
+  TransferFixture t;
+  PriceRow good = Row("G", "N0", 10, 0);
+  PriceRow bad = Row("G", "N1", 10, 0);
+  bad.TName = std::string("ชื่อ") + '\0' + "เสีย";
+  BuildPriceList(t.priceListPath, {{1, {}}, {3, {good, bad}}});
+  t.OpenConnections();
+  std::string error;
+  try {
+    TransferChunkTables(*t.form);
+  } catch (const ado::Error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error.rfind("PriceList_3, part number G-N1: ", 0), 0u) << error;
+  EXPECT_NE(error.find("NUL character"), std::string::npos) << error;
+  EXPECT_EQ(t.Parvex()->Count("PriceList", "PartNO = 'N0'"), 1);  // the row before it went through
+  EXPECT_EQ(t.Parvex()->Count("PriceList", "PartNO = 'N1'"), 0);
+}
+
 TEST(TransferChunkTables, WorksTheTablesInAscendingOrderWithTheirProgress) {
   TransferFixture t;
   PriceRow first = Row("G", "11", 10, 0);
