@@ -18,6 +18,17 @@ void LoadWindow(frmBrisvale& f, const std::string& brand, const std::string& sit
 void ApplyInstallationProfile(frmBrisvale& f, const std::string& siteCode);
 void Form_Unload(frmBrisvale& f);
 void SetupDetailGrid(frmBrisvale& f);
+// The rows msgDetail has after load.
+inline constexpr int kDetailGridRows = 30;
+// Empties the result grid's body rows (the header row, column widths and
+// alignments stay) and drops the rows a longer list added. A click does it
+// before its transfer, so no earlier result is shown as its own.
+void ClearDetailGridBody(frmBrisvale& f);
+// The connection inputs and the transfer's options: the paths, the SQL Server
+// fields, the two option buttons and the two check boxes. Disabled while a
+// transfer runs, since the transfer reads them again as it goes (the Parvex
+// connection is re-opened from them before each table).
+void EnableTransferInputs(frmBrisvale& f, bool enabled);
 
 // Transfer driver
 void cmdUpDate_Click(frmBrisvale& f);
