@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev unixodbc-dev libsqliteodbc
+  libsqlite3-dev unixodbc-dev libsqliteodbc odbcinst tdsodbc
   qt6-base-dev fonts-thai-tlwg
   libgtest-dev googletest libbenchmark-dev)
 
@@ -22,3 +22,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# SQL Server mode: the FreeTDS driver under the name "SQL Server".
+"$(dirname "$0")/register_sql_server_driver.sh"

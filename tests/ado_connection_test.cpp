@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ado/ado.h"
+#include "ado/engines.h"
 #include "fixtures/odbc_driver.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
@@ -286,6 +287,62 @@ TEST_F(AdoConnection, AutoNewGivesAFreshClosedConnectionAfterRelease) {
   EXPECT_EQ(cn->ConnectionString(), "");
   EXPECT_NE(cn.peek(), nullptr);
   (void)first;
+}
+
+// A value holding ";" or starting with "{" is braced when a connection string
+// is built, and read back whole by our own parsing.
+TEST(ConnectionStringValue, BracesWhatWouldBeCutAndReadsItBackWhole) {
+  struct Case {
+    std::string value, written;
+  };
+  const Case cases[] = {
+      {"/data/Parvex.accdb", "/data/Parvex.accdb"},
+      {"", ""},
+      {" srv ", " srv "},
+      {"a}b", "a}b"},
+      {"/data/shop;2024/Parvex.accdb", "{/data/shop;2024/Parvex.accdb}"},
+      {"{odd}", "{{odd}}}"},
+      {"p;w}d", "{p;w}}d}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ado::ConnectionStringValue(c.value), c.written);
+    const ado::detail::ConnectionStringParts parts("driver={X};dbq=" + c.written + ";UID=admin;PWD=x");
+    if (c.value.empty() || c.value.front() != ' ') {
+      EXPECT_EQ(parts.Get("dbq"), c.value);
+    }
+    EXPECT_EQ(parts.Get("uid"), "admin");
+    EXPECT_EQ(parts.Get("pwd"), "x");
+  }
+}
+
+// A NUL inside a text is refused before the engine sees the statement, with
+// an error that says so; nothing is written.
+TEST_F(AdoConnection, NulInsideATextIsRefusedSayingSo) {
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  const std::string sql = std::string("Insert Into T Values( 1, 'a") + '\0' + "b' )";
+  const auto error = ErrorOf([&] { cn.Execute(sql); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("NUL character"), std::string::npos) << *error;
+  EXPECT_NE(error->find("'a?b'"), std::string::npos) << *error;
+  ado::Recordset rs;
+  EXPECT_THROW(rs.Open(std::string("Select ID From T Where Name = '") + '\0' + "'", cn), ado::Error);
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(AdoConnection, PathWithSemicolonOpensWhenBraced) {
+  fs::create_directories(dir.file("shop;2024"));
+  const std::string odd = dir.file("shop;2024") + "/Parvex.accdb";
+  fs::copy_file(path, odd);
+  ado::Connection cn;
+  cn.SetConnectionString("driver={Microsoft Access Driver (*.mdb)};dbq=" + ado::ConnectionStringValue(odd) +
+                         ";UID=admin;PWD=KBT384615");
+  cn.Open();
+  cn.Execute("Insert Into T Values( 1, 'there' )");
+  cn.Close();
+  EXPECT_EQ(fixtures::SqliteFile(odd, false).Count("T"), 1);
 }
 
 }  // namespace

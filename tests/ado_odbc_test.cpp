@@ -80,6 +80,16 @@ TEST_F(AdoOdbc, ExecuteWritesThaiAndQuotedText) {
   EXPECT_EQ(fixtures::SqliteFile(path, false).Scalar("SELECT TName FROM Pta7 WHERE PartID = 3"), Value(thai));
 }
 
+// A text cut in the middle of a character keeps its closing quote and the rest
+// of the statement; the broken character is stored as U+FFFD.
+TEST_F(AdoOdbc, InvalidUtf8InATextIsReplacedNotTheStatementCut) {
+  cn.Execute("Insert Into Pta7 (PartID, TName) Values( 3, 'abc\xE0' )");
+  cn.Execute("Insert Into Pta7 (PartID, TName) Values( 4, '\xE0\xB8' )");
+  fixtures::SqliteFile db(path, false);
+  EXPECT_EQ(db.Scalar("SELECT TName FROM Pta7 WHERE PartID = 3"), Value("abc\xEF\xBF\xBD"));
+  EXPECT_EQ(db.Scalar("SELECT TName FROM Pta7 WHERE PartID = 4"), Value("\xEF\xBF\xBD"));
+}
+
 TEST_F(AdoOdbc, ExecuteRunsExactlyOneStatement) {
   EXPECT_NO_THROW(cn.Execute("Update Pta7 Set Note = 'a;b' Where PartID = 1 ;  "));
   EXPECT_THROW(cn.Execute("Update Pta7 Set Note = 'x'; Delete From Pta7"), ado::Error);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
@@ -207,6 +208,112 @@ TEST(Click, ErrorInsideAGroupTransactionRollsItBack) {
   EXPECT_EQ(Click(fx).text, kDone);
   EXPECT_EQ(db->Count("AltG7"), 2);
   EXPECT_EQ(db->Count("AltGX"), 0);
+}
+
+// The error box keeps its one message; the reason (the error's text with its
+// table and part number, and the statement) is in the box's details and on
+// standard error. The other ends show no details.
+TEST(Click, ErrorBoxCarriesTheReasonInItsDetailsAndOnStandardError) {
+  TransferFixture fx;
+  {
+    fixtures::PriceRow r;
+    r.Kind = "G";
+    r.PartNO = "BAD-1";
+    r.EName = "X";
+    r.Price = 10;
+    fixtures::BuildPriceList(fx.priceListPath, {{2, {r}}});
+    fx.Parvex()->Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON PriceList BEGIN SELECT RAISE(ABORT, 'staging refused'); END");
+  }
+  ::testing::internal::CaptureStderr();
+  auto m = Click(fx);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m.text, kCannotSave);
+  EXPECT_EQ(m.style, 0);
+  for (const std::string& part : {std::string("PriceList_2"), std::string("part number G-BAD-1"),
+                                  std::string("staging refused"),
+                                  std::string("Statement: Insert Into PriceList Values( 7, 'BAD-1', 'G'")}) {
+    EXPECT_NE(m.details.find(part), std::string::npos) << part << "\n" << m.details;
+    EXPECT_NE(err.find(part), std::string::npos) << part << "\n" << err;
+  }
+
+  fx.Parvex()->Exec("DROP TRIGGER refuse");
+  auto done = Click(fx);
+  EXPECT_EQ(done.text, kDone);
+  EXPECT_EQ(done.details, "");
+}
+
+// The inputs a transfer reads as it goes are disabled while it runs and
+// enabled again at each of its ends.
+struct InputsState {
+  std::vector<bool> enabled;
+};
+
+InputsState InputsOf(const corrisel::frmBrisvale& f) {
+  return {{f.txtPriceList.Enabled, f.txtDataParvex.Enabled, f.txtServer.Enabled, f.txtdbq.Enabled,
+           f.txtuid.Enabled, f.txtpwd.Enabled, f.optAccess.Enabled, f.optSQL.Enabled,
+           f.chkCreateTable.Enabled, f.chkLikelAt.Enabled}};
+}
+
+bool All(const InputsState& s, bool value) {
+  for (bool b : s.enabled)
+    if (b != value) return false;
+  return true;
+}
+
+TEST(Click, ConnectionInputsAndOptionsAreDisabledWhileATransferRuns) {
+  struct EndCase {
+    const char* name;
+    bool withStaging;
+    bool emptyPriceListPath;
+    const char* message;
+  };
+  const EndCase cases[] = {
+      {"finished", true, false, kDone},
+      {"error handler", false, false, kCannotSave},
+      {"path check", true, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::ParvexOptions o;
+    o.withPriceList = c.withStaging;
+    TransferFixture fx(o);
+    if (c.emptyPriceListPath) fx.form->txtPriceList.Text = " ";
+    std::vector<InputsState> seen;
+    fx.host.onEvents = [&](corrisel::frmBrisvale& f) { seen.push_back(InputsOf(f)); };
+    auto m = Click(fx);
+    if (c.message) {
+      EXPECT_EQ(m.text, c.message);
+      ASSERT_FALSE(seen.empty());
+    }
+    for (const auto& s : seen) EXPECT_TRUE(All(s, false));
+    EXPECT_TRUE(All(InputsOf(*fx.form), true));
+  }
+}
+
+// A click clears the result grid's body before its transfer: a transfer that
+// finds no differences shows an empty list, not the last one.
+TEST(Click, StartOfATransferClearsTheGridBodyAndKeepsItsLayout) {
+  TransferFixture fx;
+  auto& g = fx.form->msgDetail;
+  const std::string header3 = g.TextMatrix(0, 3);
+  const int width4 = g.ColWidth(4);
+  g.SetRows(41);
+  for (int r = 1; r < 41; ++r) g.TextMatrix(r, 3) = "OLD " + std::to_string(r);
+  std::vector<std::string> seenAtFirstEvents;
+  fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
+    if (seenAtFirstEvents.empty()) seenAtFirstEvents.push_back(f.msgDetail.TextMatrix(1, 3));
+  };
+  EXPECT_EQ(Click(fx).text, kDone);
+  ASSERT_EQ(seenAtFirstEvents.size(), 1u);
+  EXPECT_EQ(seenAtFirstEvents[0], "");  // already cleared when the transfer shows its first step
+  EXPECT_EQ(g.Rows(), 30);
+  EXPECT_EQ(g.Cols(), 8);
+  for (int r = 1; r < g.Rows(); ++r)
+    for (int c = 0; c < g.Cols(); ++c) EXPECT_EQ(g.TextMatrix(r, c), "") << r << "," << c;
+  EXPECT_EQ(g.TextMatrix(0, 3), header3);
+  EXPECT_EQ(g.ColWidth(4), width4);
+  EXPECT_EQ(g.FixedRows, 1);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Connection strings, the Access driver choice, the second-password retry and
 // the re-opening of the Parvex connection.
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
+#include "transfer/transfer.h"
 
 using corrisel::frmBrisvale;
 
@@ -117,6 +119,46 @@ TEST(Connections, SqlServerStringUsesTheFieldsAsTyped) {
   EXPECT_EQ(f.cnADO2->CommandTimeout, 100);
   EXPECT_EQ(f.cnADO2->CursorLocation, 2);
   EXPECT_EQ(f.cnADO2->Mode, 3);
+}
+
+// Paths with ";" in them are braced in dbq= and open; so does a SQL Server
+// field holding ";".
+TEST(Connections, PathsWithSemicolonsAreBracedAndOpen) {
+  fixtures::TransferFixture fx;
+  auto& f = *fx.form;
+  const std::string folder = fx.dir.file("shop;2567");
+  std::filesystem::create_directories(folder);
+  const std::string parvex = folder + "/Parvex.accdb";
+  const std::string priceList = folder + "/PriceList;SUBARU.mdb";
+  std::filesystem::copy_file(fx.parvexPath, parvex);
+  std::filesystem::copy_file(fx.priceListPath, priceList);
+  f.txtDataParvex.Text = parvex;
+  f.txtPriceList.Text = priceList;
+  OpenLog log;
+  WatchOpens(f, log);
+  corrisel::OpenPriceListConnection(f);
+  corrisel::OpenParvexConnection(f);
+  ASSERT_EQ(log.attempts.size(), 2u);
+  EXPECT_EQ(log.attempts[0], std::string(kAccdb) + "{" + priceList + "};UID=admin;PWD=GOR514");
+  EXPECT_EQ(log.attempts[1], std::string(kAccdb) + "{" + parvex + "};UID=admin;PWD=KBT384615");
+  EXPECT_EQ(f.cnADO1->State(), 1);
+  EXPECT_EQ(f.cnADO2->State(), 1);
+  corrisel::CheckSchemaLabel(f);
+  EXPECT_EQ(f.strSchemaLabel, fx.options.label);
+}
+
+TEST(Connections, SqlServerFieldWithSemicolonIsBraced) {
+  frmBrisvale f;
+  corrisel::LoadWindow(f, "SUBARU", "QOR_New");
+  f.txtServer.Text = "srv";
+  f.txtuid.Text = "sa";
+  f.txtpwd.Text = "a;b}c";
+  f.txtdbq.Text = "QOR_New";
+  OpenLog log;
+  WatchOpens(f, log, {"driver={SQL Server}"});
+  EXPECT_THROW(corrisel::OpenParvexConnection(f), ado::Error);
+  ASSERT_EQ(log.attempts.size(), 1u);
+  EXPECT_EQ(log.attempts[0], "driver={SQL Server};server=srv;uid=sa;pwd={a;b}}c};database=QOR_New;");
 }
 
 // Counts the connection objects the window creates for cnADO2.

@@ -27,6 +27,8 @@ const Family kFamilies[] = {
     {"P.68 (Bar)", "Pta_007", "Pta_AltG_007", "Pta_AltGX", false},
 };
 
+void PrintTo(const Family& f, std::ostream* os) { *os << f.label; }
+
 class GroupTest : public ::testing::TestWithParam<Family> {
  protected:
   void SetUp() override {
@@ -64,8 +66,9 @@ TEST_P(GroupTest, LonePartIsPairedWithZero) {
   Open();
   EXPECT_EQ(corrisel::SaveAltGroup(f(), 10, 0, 0, 0, 0, 0), 0);
   EXPECT_EQ(Group(), (Pairs{{10, 0}}));
-  if (fam().threeColumns)
+  if (fam().threeColumns) {
     EXPECT_EQ(fx->Parvex()->Count(fam().group, "RecID = 0"), 1);
+  }
 }
 
 TEST_P(GroupTest, EveryOrderedPairInArrayOrder) {
@@ -202,6 +205,47 @@ TEST_P(GroupTest, RebuildFailureRollsBackOnlyItsGroup) {
   auto rest = fx->Parvex()->Rows("SELECT PartID FROM " + fam().work);
   ASSERT_EQ(rest.size(), 1u);
   EXPECT_EQ(rest[0][0].ToLong(), 20);
+}
+
+// Two groups that share a member x, whose other members do not know each
+// other: rows (A, x), (x, A), (x, C), (C, x). Whichever part the work table
+// gives first, the three become one group.
+TEST_P(GroupTest, RebuildJoinsGroupsThatShareAMemberInAnyOrder) {
+  struct Order {
+    const char* name;
+    long a, x, c;  // the work table gives the lowest PartID first
+  };
+  for (const Order& o : {Order{"A first", 1, 2, 3}, Order{"x first", 2, 1, 3}, Order{"C first", 3, 2, 1}}) {
+    SCOPED_TRACE(o.name);
+    SetUp();
+    Parts({o.a, o.x, o.c});
+    Rows({{o.a, o.x}, {o.x, o.a}, {o.x, o.c}, {o.c, o.x}});
+    Open();
+    std::vector<std::string> taken;
+    f().connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+      if (sql.rfind("Delete From " + fam().work + " Where PartID = ", 0) == 0) taken.push_back(sql);
+    };
+    corrisel::ReorganizeAltGroups(f());
+    EXPECT_EQ(Group(), (Pairs{{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(taken.size(), 3u);  // one group: its three parts leave the work table together
+    EXPECT_EQ(fx->Parvex()->Count(fam().work), 0);
+    EXPECT_EQ(fx->host.progress.size(), 2u);  // the start, and one group
+  }
+}
+
+// A chain longer than one save takes (more than five further parts): every
+// part of it ends up paired with every other.
+TEST_P(GroupTest, RebuildJoinsALongChainIntoOneGroup) {
+  Parts({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Rows({{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}});
+  Open();
+  corrisel::ReorganizeAltGroups(f());
+  Pairs all;
+  for (long p = 1; p <= 9; ++p)
+    for (long a = 1; a <= 9; ++a)
+      if (p != a) all.insert({p, a});
+  EXPECT_EQ(Group(), all);
+  EXPECT_EQ(fx->Parvex()->Count(fam().work), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, GroupTest, ::testing::ValuesIn(kFamilies),

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -483,6 +487,9 @@ TEST(InsertEarlier, OneRowRunsItsStatementsInOrder) {
       "Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale From PriceList Where "
       "BrandID = 7 Order By PartNO",
       "Select PartID From Pta7 Where Kind = 'A' And PartNO = 'X1'",
+      "Select PartID From Pta7 Where PartID = 42",
+      "Select AltID From Alt7 Where AltID = 42",
+      "Select PartID From AltG7 Where PartID = 42",
       "Insert Into Pta7 Values( 0, 42, 'A', '', 'X1', '', '', '', 'CLIP', 'คลิป', 'คลิป', 'D', 'XV', '', 'TH', '', "
       "12.5, 0, 300, 0, True, False, '', 0, 0, 0, 0, 0, 7, 0, 0, 'A-X1', 0, 0, 0, 0, 0, 0, 0 )",
       "Insert Into Alt7 Values( 42, 'A', 'X1', 12.5 )",
@@ -770,8 +777,10 @@ TEST_P(ThirdRowFailsTest, EarlierRowsStayCommittedAndTheFailingRowStaysQueued) {
     }
   }
   fx.OpenConnections();
+  // Declared here, not in the branch: the stored handler runs long after the
+  // branch has ended.
+  int events = 0;
   if (GetParam() == Failure::CounterGivesNoId) {
-    int events = 0;
     fx.host.onEvents = [&](corrisel::frmBrisvale&) {
       if (++events == 3) fx.Parvex()->Exec("UPDATE LastID SET LastID = NULL WHERE NameID = 'Pta7'");
     };
@@ -781,6 +790,8 @@ TEST_P(ThirdRowFailsTest, EarlierRowsStayCommittedAndTheFailingRowStaysQueued) {
   if (GetParam() == Failure::CounterGivesNoId) {
     EXPECT_NE(error.find("Pta7"), std::string::npos) << error;
     EXPECT_NE(error.find("R3"), std::string::npos) << error;
+    // What really failed, not only that no id came.
+    EXPECT_NE(error.find("Invalid use of Null"), std::string::npos) << error;
   }
 
   auto db = fx.Parvex();
@@ -879,6 +890,153 @@ TEST(InsertEarlier, QuotesInTextsAreWrittenAsTheyAre) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[0][i].ToText(), expected[i]) << i;
   EXPECT_EQ(db->Count("Alt7", "AltNO = 'Q''2'"), 1);
   EXPECT_EQ(db->Count("PriceList"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// A counter behind its table: a new part never takes a PartID that a part,
+// price or group row already holds.
+
+struct BehindCase {
+  const char* name;
+  std::optional<std::int64_t> counter;  // none: the counter has no row
+  const char* occupy;                   // statement that takes the id the counter gives next
+  std::int64_t id;                      // the id the counter gives next
+  const char* table;
+};
+
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.name; }
+
+class CounterBehindTableTest : public ::testing::TestWithParam<BehindCase> {};
+
+TEST_P(CounterBehindTableTest, RowFailsNamingCounterValueAndTableAndWritesNothing) {
+  const BehindCase& c = GetParam();
+  TransferFixture fx;
+  {
+    auto db = fx.Parvex();
+    if (c.counter) fixtures::SetCounter(*db, "Pta7", Value(*c.counter));
+    db->Exec(c.occupy);
+    Staged s;
+    s.partNo = "N1";
+    s.kind = "A";
+    s.eName = "NEW";
+    s.altNo[0] = "N1-ALT";
+    Stage(*db, s);
+  }
+  const auto before = fx.Parvex()->Count("Pta7") + fx.Parvex()->Count("Alt7") + fx.Parvex()->Count("AltG7");
+  fx.OpenConnections();
+  const std::string error = InsertAndHandle(*fx.form, 1);
+
+  EXPECT_NE(error.find("Pta7"), std::string::npos) << error;
+  EXPECT_NE(error.find(" " + std::to_string(c.id) + ","), std::string::npos) << error;
+  EXPECT_NE(error.find(std::string("table ") + c.table), std::string::npos) << error;
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartNO LIKE 'N1%'"), 0);
+  EXPECT_EQ(db->Count("Pta7") + db->Count("Alt7") + db->Count("AltG7"), before);
+  EXPECT_EQ(db->Count("PriceList", "PartNO = 'N1'"), 1);  // still queued
+  const Value counter = db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'");
+  if (c.counter)
+    EXPECT_EQ(counter.ToLong(), *c.counter);
+  else
+    EXPECT_TRUE(counter.IsEmpty());  // the counter's new row went back with the row
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CounterBehindTableTest,
+    ::testing::Values(
+        BehindCase{"CounterRowMissing", std::nullopt,
+                   "INSERT INTO Pta7 (UpRec, PartID, Kind, PartNO) VALUES (0, 1, 'A', 'OLD')", 1, "Pta7"},
+        BehindCase{"CounterBelowHighestPart", 5,
+                   "INSERT INTO Pta7 (UpRec, PartID, Kind, PartNO) VALUES (0, 6, 'A', 'OLD')", 6, "Pta7"},
+        BehindCase{"PriceRowHoldsTheId", 41, "INSERT INTO Alt7 VALUES (42, 'A', 'GONE', 1)", 42, "Alt7"},
+        BehindCase{"GroupRowHoldsTheId", 41, "INSERT INTO AltG7 VALUES (0, 42, 0)", 42, "AltG7"}),
+    [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.name); });
+
+// The second id of a row (its alternate's) is taken as well: the main part
+// that was already written goes back with the row.
+TEST(InsertEarlier, AlternateIdTakenRollsBackTheWholeRow) {
+  TransferFixture fx;
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(41));
+    AddPart(*db, 43, "Z", "OLD");
+    Staged s;
+    s.partNo = "N1";
+    s.kind = "A";
+    s.altNo[0] = "N2";
+    s.altKind[0] = "A";
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  const std::string error = InsertAndHandle(*fx.form, 1);
+  EXPECT_NE(error.find("43"), std::string::npos) << error;
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartID = 42"), 0);
+  EXPECT_EQ(db->Count("Pta7", "PartID = 43"), 1);
+  EXPECT_EQ(db->Count("Alt7", "AltID IN (42, 43)"), 0);
+  EXPECT_EQ(db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), 41);
+}
+
+// ---------------------------------------------------------------------------
+// Another program writing to the Parvex database while new parts go in: one
+// holds the write lock for a while, another commits a row every few
+// milliseconds. The transfer waits for them and completes.
+TEST(InsertEarlier, TransferWaitsForOtherWritersAndCompletes) {
+  using namespace std::chrono_literals;
+  TransferFixture fx;
+  {
+    std::vector<fixtures::PriceRow> rows;
+    for (int i = 1; i <= 12; ++i) {
+      fixtures::PriceRow r;
+      r.Kind = "A";
+      r.PartNO = "W" + std::to_string(100 + i);
+      r.EName = "ROW";
+      r.Price = 10 * i;
+      r.Sale = 10 * i;
+      rows.push_back(r);
+    }
+    fixtures::BuildPriceList(fx.priceListPath, {{1, rows}});
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(41));
+    db->Exec("CREATE TABLE OtherProgram (ID INTEGER)");
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<bool> lockTaken{false};
+  std::thread streamer;
+  std::thread holder;
+  bool started = false;
+  fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
+    if (started || f.txtQTY.Text.rfind("กำลังเพิ่มข้อมูลใหม่", 0) != 0) return;
+    started = true;
+    streamer = std::thread([&] {
+      SqliteFile db(fx.parvexPath, false);
+      for (int i = 0; !stop; ++i) {
+        db.Exec("INSERT INTO OtherProgram VALUES( " + std::to_string(i) + " )");
+        std::this_thread::sleep_for(2ms);
+      }
+    });
+    holder = std::thread([&] {
+      SqliteFile db(fx.parvexPath, false);
+      db.Exec("BEGIN IMMEDIATE");
+      db.Exec("INSERT INTO OtherProgram VALUES( -1 )");
+      lockTaken = true;
+      std::this_thread::sleep_for(1500ms);
+      db.Exec("COMMIT");
+    });
+    while (!lockTaken) std::this_thread::sleep_for(1ms);
+  };
+  corrisel::cmdUpDate_Click(*fx.form);
+  stop = true;
+  if (streamer.joinable()) streamer.join();
+  if (holder.joinable()) holder.join();
+
+  EXPECT_TRUE(started);
+  ASSERT_FALSE(fx.host.messages.empty());
+  EXPECT_EQ(fx.host.messages.back().text, "เสร็จแล้วจ้า");
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartNO LIKE 'W1%'"), 12);
+  EXPECT_EQ(db->Count("PriceList", "BrandID = 7"), 0);
+  EXPECT_EQ(db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), 53);
 }
 
 }  // namespace

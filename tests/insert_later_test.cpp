@@ -343,7 +343,12 @@ TEST_P(InsertLaterLabelTest, PartRowsPriceRowsGroupAndStagedRowsValueByValue) {
 
   // The lookups as written: the main part with its kind, an alternate by its
   // stripped number alone or by its own kind and number.
-  const auto selects = log.StartingWith("Select PartID From Pta7 ");
+  // Every new id is first checked to be free in the parts table; those checks
+  // stand between the lookups.
+  std::vector<std::string> selects, idChecks;
+  for (const auto& sql : log.StartingWith("Select PartID From Pta7 "))
+    (sql.find(" Where PartID = ") != std::string::npos ? idChecks : selects).push_back(sql);
+  EXPECT_FALSE(idChecks.empty());
   ASSERT_GE(selects.size(), 5u);
   if (c.byStrippedNumber) {
     EXPECT_EQ(selects[0], "Select PartID From Pta7 Where Kind = 'A' And FPartNO = '11111AA00'");

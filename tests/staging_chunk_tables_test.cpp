@@ -69,6 +69,7 @@ TEST(TransferChunkTables, AZeroSalePriceTakesThePriceInEveryEntry) {
   r.AltNO[0] = "S1ALT";
   BuildPriceList(t.priceListPath, {{1, {r}}});
   AddParts(*t.Parvex(), t.options, {{1, "G", "S1", 100, 100}});
+  fixtures::SetCounter(*t.Parvex(), "Pta7", ado::Value(1));  // the counter knows part 1
   t.OpenConnections();
   ParvexLog log(t);
 
@@ -80,6 +81,27 @@ TEST(TransferChunkTables, AZeroSalePriceTakesThePriceInEveryEntry) {
   const auto queued = log.StartingWith("Insert Into PriceList Values( 7, 'S1ALT'");
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_NE(queued[0].find(", 150.25, '', 150.25, '' )"), std::string::npos) << queued[0];
+}
+
+// A row whose statement fails ends the pass with an error that names the
+// table and the part number; a NUL in a text is such a failure.
+TEST(TransferChunkTables, RowErrorNamesTheTableAndThePartNumber) {
+  TransferFixture t;
+  PriceRow good = Row("G", "N0", 10, 0);
+  PriceRow bad = Row("G", "N1", 10, 0);
+  bad.TName = std::string("ชื่อ") + '\0' + "เสีย";
+  BuildPriceList(t.priceListPath, {{1, {}}, {3, {good, bad}}});
+  t.OpenConnections();
+  std::string error;
+  try {
+    TransferChunkTables(*t.form);
+  } catch (const ado::Error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error.rfind("PriceList_3, part number G-N1: ", 0), 0u) << error;
+  EXPECT_NE(error.find("NUL character"), std::string::npos) << error;
+  EXPECT_EQ(t.Parvex()->Count("PriceList", "PartNO = 'N0'"), 1);  // the row before it went through
+  EXPECT_EQ(t.Parvex()->Count("PriceList", "PartNO = 'N1'"), 0);
 }
 
 TEST(TransferChunkTables, WorksTheTablesInAscendingOrderWithTheirProgress) {

@@ -4,6 +4,7 @@
 
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
+#include "frame/frame.h"
 #include "staging/staging.h"
 
 using namespace fixtures;
@@ -89,19 +90,23 @@ TEST(ShowPriceDifferences, CountsOnAcrossTablesAndAddsRowsWhenTheGridIsFull) {
   EXPECT_EQ(t.form->msgDetail.TextMatrix(31, 1), "");
 }
 
-TEST(ShowPriceDifferences, ASecondListingStartsAtRowOneAndLeavesOlderRowsBelow) {
+// The click clears the grid's body before its transfer; the next listing
+// then starts at row one with no older row below it.
+TEST(ShowPriceDifferences, ASecondListingStartsAtRowOneWithNoOlderRowsBelow) {
   TransferFixture t;
   BuildPriceList(t.priceListPath, {{1, {Row("G", "1", 10, 0), Row("G", "2", 10, 0), Row("G", "3", 10, 0)}}});
   t.OpenConnections();
   ShowPriceDifferences(*t.form);
+  ASSERT_EQ(GridRow(*t.form, 3)[2], "G - 3");
   AddParts(*t.Parvex(), t.options, {{1, "G", "1", 10, 0}, {2, "G", "2", 10, 0}});
 
+  corrisel::ClearDetailGridBody(*t.form);
   ShowPriceDifferences(*t.form);
 
   EXPECT_EQ(GridRow(*t.form, 1)[2], "G - 3");
   EXPECT_EQ(GridRow(*t.form, 1)[0], "1");
-  EXPECT_EQ(GridRow(*t.form, 2)[2], "G - 2");  // left from the first listing
-  EXPECT_EQ(GridRow(*t.form, 3)[2], "G - 3");
+  EXPECT_EQ(GridRow(*t.form, 2)[2], "");
+  EXPECT_EQ(GridRow(*t.form, 3)[2], "");
 }
 
 TEST(ShowPriceDifferences, ReopensTheParvexConnectionForEveryTable) {

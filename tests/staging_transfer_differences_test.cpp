@@ -33,6 +33,7 @@ TEST(TransferPriceDifferences, ReappliesEveryRowOnceWithoutAlternates) {
   known.PartNew = "IGNORED";
   BuildPriceList(t.priceListPath, {}, {known, Row("", "NEW-1", 20, 25)});
   AddParts(*t.Parvex(), t.options, {{1, "G", "123", 100, 90}});
+  fixtures::SetCounter(*t.Parvex(), "Pta7", ado::Value(1));  // the counter knows part 1
   t.OpenConnections();
   ParvexLog log(t);
 

@@ -165,17 +165,21 @@ TEST_P(LabelTransfer, CarriesThePriceListIntoTheParts) {
   EXPECT_TRUE(t->form->cmdUpDate.Enabled);
 }
 
-TEST_P(LabelTransfer, WithoutDifferencesSkipsTheSecondPassAndLeavesTheGrid) {
+TEST_P(LabelTransfer, WithoutDifferencesSkipsTheSecondPassAndShowsAnEmptyGrid) {
   BuildPriceList(t->priceListPath, {{1, {Row("G", "11111", 120, 0), Row("", "88888", 10, 0)}}},
                  {Row("Z", "FROM AN EARLIER TRANSFER", 1, 1)});
-  t->form->msgDetail.TextMatrix(1, 1) = "kept";
+  // A list left from an earlier transfer is not shown as this one's.
+  t->form->msgDetail.TextMatrix(1, 1) = "1";
+  t->form->msgDetail.TextMatrix(1, 3) = "EARLIER";
 
   corrisel::cmdUpDate_Click(*t->form);
 
   ASSERT_EQ(t->host.messages.size(), 1u);
   EXPECT_EQ(t->host.messages.back().text, "เสร็จแล้วจ้า");
   EXPECT_EQ(t->PriceList()->Count("PriceListAll"), 0);
-  EXPECT_EQ(t->form->msgDetail.TextMatrix(1, 1), "kept");
+  EXPECT_EQ(t->form->msgDetail.TextMatrix(1, 1), "");
+  EXPECT_EQ(t->form->msgDetail.TextMatrix(1, 3), "");
+  EXPECT_EQ(t->form->msgDetail.TextMatrix(0, 3), "               รหัสสินค้า");
   for (const auto& p : t->host.progress) EXPECT_EQ(p.qty.find("SUBARU_All"), std::string::npos) << p.qty;
   auto db = t->Parvex();
   EXPECT_EQ(Money(*db, std::string("SELECT ") + GetParam().price + " FROM Pta7 WHERE PartID = 1"), Money(120));

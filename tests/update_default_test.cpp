@@ -5,6 +5,7 @@
 
 #include "fixtures/update_db.h"
 #include "fixtures/update_support.h"
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "update/update.h"
 
@@ -586,24 +587,22 @@ TEST_F(UpdateDefaultStripped, ProfileAsksForIt) {
   EXPECT_EQ(db.form().intMatchStrippedPartNo, 1);
 }
 
-TEST_F(UpdateDefaultStripped, RowQueuedByItsNumberIsAppliedByItsKey) {
+// A row found only by its key is that part's row: it is applied to the part
+// and not queued, or the insertion would make a second part beside it.
+TEST_F(UpdateDefaultStripped, RowFoundOnlyByItsKeyIsAppliedAndNotQueued) {
   UpdateRow row = MakeUpdateRow("1", "12-34");
   row.EName = "NEW";
   row.Price = Money(100);
   StatementLog log(db.form());
   UpdateExistingPart_Default(db.form(), row);
 
-  EXPECT_EQ(db.Count("PriceList"), 1);
-  EXPECT_EQ(db.Text("SELECT PartNO FROM PriceList"), "12-34");
+  EXPECT_EQ(db.Count("PriceList"), 0);
   EXPECT_EQ(db.Part(601, "EName"), "NEW");
   EXPECT_EQ(db.Part(601, "PartNO"), "1234");
   EXPECT_EQ(db.Part(601, "Price"), "100");
   EXPECT_EQ(db.Part(602, "EName"), "OLD");
   const std::vector<std::string> expected = {
       "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '12-34'",
-      "Insert Into PriceList Values( 7, '12-34', '1', '', '', '', '', '', '', '', '', '', '', 'NEW', "
-      "'', '', '', '', '', '', '', '', '', '', '', '', '', '', '', 100, '', 0, '' )",
-      "Select PartNO From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '12-34'",
       "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '1234'",
       "Select Count(PartID) As Rec_Count From Pta7 Where Kind = '1' And PartNO = '1234'",
       "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '1234'",
@@ -617,6 +616,20 @@ TEST_F(UpdateDefaultStripped, RowQueuedByItsNumberIsAppliedByItsKey) {
   EXPECT_EQ(log.all(), expected);
   EXPECT_EQ(db.form().lngMatchedPartCount, 1);
   EXPECT_EQ(db.form().arrMatchedParts[0].PartID, 601);
+}
+
+// Through a whole transfer: the row "12-34" updates part "1234" and no second
+// part is made.
+TEST_F(UpdateDefaultStripped, TransferMakesNoSecondPartBesideTheOneFoundByKey) {
+  UpdateRow row = MakeUpdateRow("1", "12-34");
+  row.Price = Money(100);
+  UpdateExistingPart_Default(db.form(), row);
+  fixtures::SetCounter(*db.fx.Parvex(), "Pta7", ado::Value(602));
+  std::int16_t chunk = 1;
+  corrisel::InsertNewParts(db.form(), chunk);
+  EXPECT_EQ(db.Count("Pta7"), 2);
+  EXPECT_EQ(db.Count("Pta7", "PartNO = '12-34'"), 0);
+  EXPECT_EQ(db.Part(601, "Price"), "100");
 }
 
 TEST_F(UpdateDefaultStripped, BlankKindReachesEveryKindByTheKey) {
@@ -648,18 +661,23 @@ TEST_F(UpdateDefaultStripped, RowMatchingNeitherWayIsQueuedOnce) {
   EXPECT_EQ(db.Count("PriceList"), 1);
   const std::vector<std::string> expected = {
       "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '99-99'",
+      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '9999'",
       "Insert Into PriceList Values( 7, '99-99', '1', '', '', '', '', '', '', '', '', '', '', '', "
       "'', '', '', '', '', '', '', '', '', '', '', '', '', '', '', 0, '', 0, '' )",
-      "Select PartNO From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '99-99'",
-      "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = '9999'"};
+      "Select PartNO From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '99-99'"};
   EXPECT_EQ(log.all(), expected);
 }
 
-TEST_F(UpdateDefaultStripped, SeparatorsOnlyGiveAnEmptyKey) {
+// An empty key matches no part, not even one stored without a part number.
+TEST_F(UpdateDefaultStripped, SeparatorsOnlyGiveAnEmptyKeyThatMatchesNothing) {
+  db.fx.Parvex()->Exec("INSERT INTO Pta7 (UpRec, PartID, Kind, PartNO, EName) VALUES (0, 603, '1', '', 'OLD')");
   UpdateRow row = MakeUpdateRow("1", "--");
+  row.EName = "NEW";
   StatementLog log(db.form());
   UpdateExistingPart_Default(db.form(), row);
-  EXPECT_EQ(log.all().back(), "Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = ''");
+  EXPECT_TRUE(log.StartingWith("Select UpRec, PartID From Pta7 Where Kind = '1' And PartNO = ''").empty());
+  EXPECT_EQ(db.Part(603, "EName"), "OLD");
+  EXPECT_EQ(db.Count("PriceList"), 1);
 }
 
 TEST(UpdateDefault, WithoutTheProfileNoSecondLookup) {

@@ -15,6 +15,19 @@ bool IsAccessDriver(const std::string& driver) {
   return d == "microsoft access driver (*.mdb, *.accdb)" || d == "microsoft access driver (*.mdb)";
 }
 
+// A NUL character inside a text would end the statement there for the engine
+// (the rest, closing quote included, would be lost or refused with a puzzling
+// message): such a statement is refused whole, saying why.
+void RefuseNul(const std::string& sql) {
+  const auto at = sql.find('\0');
+  if (at == std::string::npos) return;
+  std::string shown = sql;
+  for (auto& c : shown)
+    if (c == '\0') c = '?';
+  throw Error("A text holds a NUL character (byte 0) at position " + std::to_string(at + 1) +
+              " of the statement: " + shown);
+}
+
 }  // namespace
 
 // A driver the ODBC manager knows is used through ODBC, with the string
@@ -99,6 +112,7 @@ void Connection::Release(const PendingReader& reader) {
 
 void Connection::Execute(const std::string& sql) {
   auto& e = engine();
+  RefuseNul(sql);
   ReadPending();
   notify(sql);
   e.Execute(sql);
@@ -106,6 +120,7 @@ void Connection::Execute(const std::string& sql) {
 
 ResultSet Connection::Query(const std::string& sql, bool withRowids) {
   auto& e = engine();
+  RefuseNul(sql);
   ReadPending();
   notify(sql);
   return e.Query(sql, withRowids);
@@ -114,6 +129,7 @@ ResultSet Connection::Query(const std::string& sql, bool withRowids) {
 std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
                                                PendingReader& reader) {
   auto& e = engine();
+  RefuseNul(sql);
   ReadPending();
   notify(sql);
   auto cursor = e.Open(sql, withRowids, head);

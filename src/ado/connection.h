@@ -79,6 +79,11 @@ class PendingReader {
   ~PendingReader() = default;
 };
 
+// A value as it is written into a connection string after "key=": a value
+// holding ";" or starting with "{" is wrapped in braces, with each "}" inside
+// doubled, so that it is read back whole; any other value stands as it is.
+std::string ConnectionStringValue(const std::string& value);
+
 // Opens the engine that a connection string names (see connection.cpp).
 std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout);
 

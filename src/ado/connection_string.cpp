@@ -1,6 +1,20 @@
 #include "ado/engines.h"
 #include "ado/sql_text.h"
 
+namespace ado {
+
+std::string ConnectionStringValue(const std::string& value) {
+  if (value.find(';') == std::string::npos && (value.empty() || value.front() != '{')) return value;
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
+}
+
+}  // namespace ado
+
 namespace ado::detail {
 
 namespace {

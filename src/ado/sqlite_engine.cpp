@@ -1,6 +1,7 @@
 // The embedded engine: an SQLite file opened in place of an Access file.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -146,8 +147,9 @@ class SqliteEngine : public Engine {
     }
     try {
       sqlite3_extended_result_codes(db_, 1);
-      sqlite3_busy_timeout(db_, commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX);
-      Run("PRAGMA journal_mode=WAL");
+      busyMs_ = commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX;
+      sqlite3_busy_timeout(db_, busyMs_);
+      RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
     } catch (...) {
       sqlite3_close(db_);
@@ -182,7 +184,10 @@ class SqliteEngine : public Engine {
     return std::make_unique<SqliteCursor>(std::make_unique<Statement>(db_, sql), false, head);
   }
 
-  void Begin() override { Run("BEGIN"); }
+  // A transaction here always writes. Taking the write lock at its start waits
+  // for another writer like any statement does; a deferred one that reads first
+  // is refused the lock at once when another connection wrote meanwhile.
+  void Begin() override { RunWaitingForLock("BEGIN IMMEDIATE"); }
   void Commit() override { Run("COMMIT"); }
   void Rollback() override { Run("ROLLBACK"); }
   bool SupportsRowids() const override { return true; }
@@ -196,7 +201,26 @@ class SqliteEngine : public Engine {
     }
   }
 
+  // Some statements (the switch of the journal mode, the start of a write
+  // transaction while another connection holds the write lock) are refused at
+  // once as busy, without the busy handler: they are tried again until the
+  // busy timeout has passed.
+  void RunWaitingForLock(const std::string& sql) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs_);
+    for (;;) {
+      try {
+        Run(sql);
+        return;
+      } catch (const Error&) {
+        if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) throw;
+        if (std::chrono::steady_clock::now() >= deadline) throw;
+        sqlite3_sleep(20);
+      }
+    }
+  }
+
   sqlite3* db_ = nullptr;
+  int busyMs_ = 0;
   std::int64_t changes_ = -1;
 };
 

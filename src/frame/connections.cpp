@@ -11,7 +11,8 @@ const char* const kParvexPassword2 = "ZEL907352";
 
 void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
   ado::Connection& cn = *f.cnADO2;
-  cn.SetConnectionString(AccessDriverText(f) + Trim(f.txtDataParvex.Text) + ";UID=admin;PWD=" + password);
+  cn.SetConnectionString(AccessDriverText(f) + ado::ConnectionStringValue(Trim(f.txtDataParvex.Text)) +
+                         ";UID=admin;PWD=" + password);
   cn.CommandTimeout = 20;
   cn.CursorLocation = 2;
   cn.Open();
@@ -26,8 +27,8 @@ std::string AccessDriverText(frmBrisvale& f) {
 
 void OpenPriceListConnection(frmBrisvale& f) {
   ado::Connection& cn = *f.cnADO1;
-  cn.SetConnectionString(AccessDriverText(f) + Trim(f.txtPriceList.Text) + ";UID=admin;PWD=" +
-                         kPriceListPassword);
+  cn.SetConnectionString(AccessDriverText(f) + ado::ConnectionStringValue(Trim(f.txtPriceList.Text)) +
+                         ";UID=admin;PWD=" + kPriceListPassword);
   cn.CommandTimeout = 20;
   cn.CursorLocation = 2;
   cn.Open();
@@ -39,8 +40,13 @@ void OpenParvexConnection(frmBrisvale& f) {
     return;
   }
   ado::Connection& cn = *f.cnADO2;
-  cn.SetConnectionString("driver={SQL Server};server=" + f.txtServer.Text + ";uid=" + f.txtuid.Text +
-                         ";pwd=" + f.txtpwd.Text + ";database=" + f.txtdbq.Text + ";");
+  // The fields go in as typed; one holding ";" (a password, say) is braced
+  // so that it is not cut there.
+  using ado::ConnectionStringValue;
+  cn.SetConnectionString("driver={SQL Server};server=" + ConnectionStringValue(f.txtServer.Text) +
+                         ";uid=" + ConnectionStringValue(f.txtuid.Text) + ";pwd=" +
+                         ConnectionStringValue(f.txtpwd.Text) + ";database=" +
+                         ConnectionStringValue(f.txtdbq.Text) + ";");
   cn.CommandTimeout = 100;
   cn.CursorLocation = 2;
   cn.Mode = 3;

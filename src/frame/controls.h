@@ -15,11 +15,13 @@ struct TextBox {
 struct CheckBox {
   std::string Caption;
   int Value = 0;  // 0 unticked, 1 ticked
+  bool Enabled = true;
 };
 
 struct OptionButton {
   std::string Caption;
   bool Value = false;
+  bool Enabled = true;
 };
 
 struct CommandButton {

@@ -17,6 +17,10 @@ void MsgBox(frmBrisvale& f, const std::string& text, int style) {
   f.host->ShowMessage(f, text, style);
 }
 
+void MsgBoxWithDetails(frmBrisvale& f, const std::string& text, int style, const std::string& details) {
+  f.host->ShowMessageWithDetails(f, text, style, details);
+}
+
 void DoEvents(frmBrisvale& f) { f.host->ProcessEvents(f); }
 
 void SetMousePointer(frmBrisvale& f, int pointer) {

@@ -42,8 +42,8 @@ struct frmBrisvale {
   int MousePointer = 0;
 
   // Controls, in the window's own order
-  CheckBox chkCreateTable{"สร้างฐานข้อมูล PriceList ใหม่", 0};
-  CheckBox chkLikelAt{"จัดระเบียบเบอร์แทน  UD", 0};
+  CheckBox chkCreateTable{"สร้างฐานข้อมูล PriceList ใหม่", 0, true};
+  CheckBox chkLikelAt{"จัดระเบียบเบอร์แทน  UD", 0, true};
   CommandButton cmdUpDate{"UpDate", true};
   TextBox txtPartNO;
   TextBox txtQTY;
@@ -52,9 +52,9 @@ struct frmBrisvale {
   TextBox txtuid{"sa"};
   TextBox txtdbq{"QOR_New"};
   TextBox txtServer{"PARVEX-SQL"};
-  OptionButton optSQL{"ข้อมูล SQL", false};
+  OptionButton optSQL{"ข้อมูล SQL", false, true};
   TextBox txtDataParvex{"E:\\DataParvex\\Parvex.accdb"};
-  OptionButton optAccess{"ข้อมูล Access ที่จัดเก็บ Parvex", true};
+  OptionButton optAccess{"ข้อมูล Access ที่จัดเก็บ Parvex", true, true};
   FlexGrid msgDetail;
   Label Label3{"เบอร์อะไหล่"};
   Label Label2{"ลำดับการทำงาน"};
@@ -120,6 +120,8 @@ struct frmBrisvale {
 
 // Window services used by every procedure.
 void MsgBox(frmBrisvale& f, const std::string& text, int style);
+// A message box whose details (hidden until the user opens them) hold `details`.
+void MsgBoxWithDetails(frmBrisvale& f, const std::string& text, int style, const std::string& details);
 void DoEvents(frmBrisvale& f);
 void SetMousePointer(frmBrisvale& f, int pointer);
 

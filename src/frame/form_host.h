@@ -12,6 +12,13 @@ class FormHost {
   virtual ~FormHost() = default;
   // A modal message box with an OK button; style 0 (no icon), 32 (question), 48 (warning).
   virtual void ShowMessage(const frmBrisvale& f, const std::string& text, int style) = 0;
+  // The same box with details the user can open (the error behind it); a
+  // screen without room for them shows the message alone.
+  virtual void ShowMessageWithDetails(const frmBrisvale& f, const std::string& text, int style,
+                                      const std::string& details) {
+    (void)details;
+    ShowMessage(f, text, style);
+  }
   // Lets the window process pending events; the view shows the controls' state first.
   virtual void ProcessEvents(frmBrisvale& f) = 0;
   // The mouse pointer changed: 13 busy, 1 arrow, 0 default.

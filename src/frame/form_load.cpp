@@ -82,7 +82,7 @@ void SetupDetailGrid(frmBrisvale& f) {
   FlexGrid& g = f.msgDetail;
   g.Clear();
   g.SetCols(8);
-  g.SetRows(30);
+  g.SetRows(kDetailGridRows);
   g.FixedCols = 1;
   g.FixedRows = 1;
   for (int c = 1; c <= 5; ++c) g.ColAlignment(c) = 1;
@@ -104,6 +104,23 @@ void SetupDetailGrid(frmBrisvale& f) {
       "     ราคาเก่า",
       "    ราคาใหม่"};
   for (int c = 1; c <= 7; ++c) g.TextMatrix(0, c) = headers[c];
+}
+
+void ClearDetailGridBody(frmBrisvale& f) {
+  FlexGrid& g = f.msgDetail;
+  for (int r = g.FixedRows; r < g.Rows(); ++r)
+    for (int c = 0; c < g.Cols(); ++c) g.TextMatrix(r, c).clear();
+  // Rows added for a longer list go; the listing adds them again as it needs them.
+  if (g.Rows() > kDetailGridRows) g.SetRows(kDetailGridRows);
+}
+
+void EnableTransferInputs(frmBrisvale& f, bool enabled) {
+  for (TextBox* box : {&f.txtPriceList, &f.txtDataParvex, &f.txtServer, &f.txtdbq, &f.txtuid, &f.txtpwd})
+    box->Enabled = enabled;
+  f.optAccess.Enabled = enabled;
+  f.optSQL.Enabled = enabled;
+  f.chkCreateTable.Enabled = enabled;
+  f.chkLikelAt.Enabled = enabled;
 }
 
 }  // namespace corrisel

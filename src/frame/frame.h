@@ -3,6 +3,7 @@
 // the label's routines, brand, staging table, counters and part keys.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/form.h"
 #include "frame/update_row.h"
@@ -16,6 +17,17 @@ void LoadWindow(frmBrisvale& f, const std::string& brand, const std::string& sit
 void ApplyInstallationProfile(frmBrisvale& f, const std::string& siteCode);
 void Form_Unload(frmBrisvale& f);
 void SetupDetailGrid(frmBrisvale& f);
+// The rows msgDetail has after load.
+inline constexpr int kDetailGridRows = 30;
+// Empties the result grid's body rows (the header row, column widths and
+// alignments stay) and drops the rows a longer list added. A click does it
+// before its transfer, so no earlier result is shown as its own.
+void ClearDetailGridBody(frmBrisvale& f);
+// The connection inputs and the transfer's options: the paths, the SQL Server
+// fields, the two option buttons and the two check boxes. Disabled while a
+// transfer runs, since the transfer reads them again as it goes (the Parvex
+// connection is re-opened from them before each table).
+void EnableTransferInputs(frmBrisvale& f, bool enabled);
 
 // Connections
 std::string AccessDriverText(frmBrisvale& f);
@@ -52,6 +64,21 @@ std::int16_t OpenStagedRows(frmBrisvale& f);
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_SQL(frmBrisvale& f, const std::string& name);
+// An error naming the counter, the id and the table when the table already
+// holds that id in idColumn (a counter that restarted or fell behind).
+void RequireUnusedPartID(frmBrisvale& f, const std::string& counter, std::int32_t id,
+                         const std::string& table, const std::string& idColumn = "PartID");
+// A table that a new part's id goes into, and the column that holds it there.
+struct IdTable {
+  std::string table;
+  std::string idColumn = "PartID";
+};
+// The next id of `counter` for a new part about to be written into `tables`.
+// Unlike GetNextID it raises an error, naming the counter and the part number,
+// with what failed when no number can be had, when the number is not above 0,
+// or when one of the tables already holds it (RequireUnusedPartID).
+std::int32_t NewPartID(frmBrisvale& f, const std::string& counter, const std::string& partNo,
+                       const std::vector<IdTable>& tables);
 
 // Part key of a new part row (reads strSchemaLabel)
 std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std::string& partNo);

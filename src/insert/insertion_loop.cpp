@@ -93,7 +93,10 @@ std::int32_t FindOrWritePart(frmBrisvale& f, const InsertionMember& member, cons
   const std::string& partNo = isMain ? s.partNo : s.altNo[slot - 1];
   const LookupWhere where = isMain ? member.mainLookup : member.alternateLookup;
   if (const auto found = FindPart(f, suffix, where(kind, partNo))) return *found;
-  const std::int32_t id = DrawNewId(f, "Pta" + suffix, partNo);
+  // The id must be free in the part, price and group tables: a counter behind
+  // the tables would otherwise give a new part the id of an existing one.
+  const std::int32_t id = NewPartID(f, "Pta" + suffix, partNo,
+                                    {{"Pta" + suffix, "PartID"}, {"Alt" + suffix, "AltID"}, {"AltG" + suffix, "PartID"}});
   WriteNewPart(f, member, suffix, PartRowOf(f, member, s, slot, id));
   return id;
 }
@@ -259,11 +262,7 @@ void DeleteStagedRow(frmBrisvale& f, const std::string& kind, const std::string&
 }
 
 std::int32_t DrawNewId(frmBrisvale& f, const std::string& counter, const std::string& partNo) {
-  const std::int32_t id = GetNextID(f, counter);
-  if (id <= 0)
-    throw ado::Error("No new id from counter " + counter + " for part " + partNo + " (got " +
-                     std::to_string(id) + ")");
-  return id;
+  return NewPartID(f, counter, partNo, {});
 }
 
 std::string DisplayPartNo(const std::string& kind, const std::string& partNo) {

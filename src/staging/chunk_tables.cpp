@@ -120,7 +120,8 @@ void TransferChunkTables(frmBrisvale& f) {
       FetchChunkRow(f, row);
       row.ThaiDateNumber = thaiDate;
       ++j;
-      TransferRow(f, row, n, j, total);
+      ForPriceListRow("PriceList_" + std::to_string(n), row.Kind, row.PartNO,
+                      [&] { TransferRow(f, row, n, j, total); });
       f.rsList->MoveNext();
     }
     f.rsList->Close();

@@ -2,6 +2,7 @@
 // by column name and the texts of the progress line; and the steps that the
 // two transfer passes share.
 #include <cmath>
+#include <exception>
 
 #include "ado/sql_literal.h"
 #include "helpers/helpers.h"
@@ -58,6 +59,15 @@ void FetchRowModels(frmBrisvale& f, UpdateRow& row) {
                              &row.Model_5, &row.Model_6, &row.Model_7, &row.Model_8,
                              &row.Model_9, &row.Model_10, &row.Model_11, &row.Model_12};
   for (int m = 0; m < 12; ++m) *models[m] = FieldText(f, kModelColumns[m]);
+}
+
+void ForPriceListRow(const std::string& table, const std::string& kind, const std::string& partNo,
+                     const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    throw ado::Error(table + ", part number " + DisplayPartNo(kind, partNo) + ": " + e.what());
+  }
 }
 
 std::string Quoted(const std::string& text) { return "'" + ado::Quote(text) + "'"; }

@@ -165,7 +165,7 @@ void CheckNumberedTables(frmBrisvale& f, ParvexPerTable connection, const std::s
     while (!f.rsList->Eof()) {
       const PriceCheckRow row = read(f);
       ShowPriceCheckProgress(f, row, n, gap, ++j, total);
-      if (IsPriced(row)) check(row);
+      if (IsPriced(row)) ForPriceListRow("PriceList_" + std::to_string(n), row.Kind, row.PartNO, [&] { check(row); });
       f.rsList->MoveNext();
     }
     f.rsList->Close();

@@ -55,6 +55,12 @@ ado::Currency FieldCurrency(frmBrisvale& f, const char* name);
 void FetchRowModels(frmBrisvale& f, UpdateRow& row);
 extern const char* const kModelColumns[12];
 
+// Runs `work` for one row of a price-list table. An error it raises comes
+// out naming the table and the row's part number (with its kind) before the
+// error's own text, so the user can find the row that ended the transfer.
+void ForPriceListRow(const std::string& table, const std::string& kind, const std::string& partNo,
+                     const std::function<void()>& work);
+
 // ---- The two transfer passes ----
 
 // The start of a transfer pass: its status line, pending events, and today's

@@ -2,6 +2,7 @@
 // and the one error handler that ends every failed transfer.
 #include <exception>
 #include <filesystem>
+#include <iostream>
 
 #include "frame/frame.h"
 #include "frame/groups/groups.h"
@@ -21,6 +22,7 @@ bool NormalFileExists(const std::string& path) {
 void Stop(frmBrisvale& f) {
   SetMousePointer(f, 1);
   f.cmdUpDate.Enabled = true;
+  EnableTransferInputs(f, true);
 }
 
 template <class Action>
@@ -39,9 +41,21 @@ void CloseIfOpen(ado::AutoNew<ado::Connection>& cn) {
   if (cn.peek() && cn->State() == 1) cn->Close();
 }
 
+// What went wrong, for the error box's details and standard error: the
+// error's own text (which names the table and part number where a row failed)
+// and the statement last built.
+std::string TransferErrorDetails(const frmBrisvale& f, const std::string& error) {
+  std::string details = error;
+  if (!f.strSQL.empty()) details += "\n\nStatement: " + f.strSQL;
+  return details;
+}
+
 // Ends a transfer after any run-time error: undo the open transaction, close
-// what the transfer held open, and tell the user once.
-void HandleTransferError(frmBrisvale& f) {
+// what the transfer held open, and tell the user once, the reason in the
+// box's details and on standard error.
+void HandleTransferError(frmBrisvale& f, const std::string& error) {
+  const std::string details = TransferErrorDetails(f, error);
+  IgnoringErrors([&] { std::cerr << "Corrisel: the transfer failed: " << details << std::endl; });
   IgnoringErrors([&] { f.cnADO2->RollbackTrans(); });
   IgnoringErrors([&] { f.rsList->Close(); });
   IgnoringErrors([&] { f.rsFind->Close(); });
@@ -49,7 +63,7 @@ void HandleTransferError(frmBrisvale& f) {
   IgnoringErrors([&] { CloseIfOpen(f.rsCheck); });
   IgnoringErrors([&] { CloseIfOpen(f.cnADO1); });
   IgnoringErrors([&] { CloseIfOpen(f.cnADO2); });
-  IgnoringErrors([&] { MsgBox(f, "ไม่สามรถบันทึกได้", 0); });
+  IgnoringErrors([&] { MsgBoxWithDetails(f, "ไม่สามรถบันทึกได้", 0, details); });
   Stop(f);
 }
 
@@ -58,6 +72,7 @@ void HandleTransferError(frmBrisvale& f) {
 void RunClick(frmBrisvale& f) {
   SetMousePointer(f, 13);
   f.cmdUpDate.Enabled = false;
+  EnableTransferInputs(f, false);
 
   const std::string priceListPath = Trim(f.txtPriceList.Text);
   if (priceListPath.empty()) {
@@ -85,6 +100,8 @@ void RunClick(frmBrisvale& f) {
     f.txtDataParvex.Text.clear();
   }
 
+  // The transfer starts here: no earlier result may stand as its own.
+  ClearDetailGridBody(f);
   f.txtQTY.Text = "กำลังย้าน  Price " + f.strBrandName + "  ชั่วคราว";
   DoEvents(f);
 
@@ -118,8 +135,8 @@ void RunClick(frmBrisvale& f) {
 void cmdUpDate_Click(frmBrisvale& f) {
   try {
     RunClick(f);
-  } catch (const std::exception&) {
-    HandleTransferError(f);
+  } catch (const std::exception& e) {
+    HandleTransferError(f, e.what());
   }
 }
 

@@ -66,6 +66,8 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
 
   // FormHost
   void ShowMessage(const frmBrisvale& f, const std::string& text, int style) override;
+  void ShowMessageWithDetails(const frmBrisvale& f, const std::string& text, int style,
+                              const std::string& details) override;
   void ProcessEvents(frmBrisvale& f) override;
   void MousePointerChanged(const frmBrisvale& f) override;
   void EndProgram(frmBrisvale& f) override;
@@ -85,6 +87,7 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   void connectEdits();
   void onUpDateClicked();
   void applyCursor(int pointer);
+  void showBox(const std::string& text, int style, const std::string& details);
 
   frmBrisvale model_;
   int nestedLoops_ = 0;     // DoEvents and message boxes running just now

@@ -48,11 +48,22 @@ BrisvaleWindow::~BrisvaleWindow() {
 }
 
 void BrisvaleWindow::ShowMessage(const frmBrisvale&, const std::string& text, int style) {
+  showBox(text, style, "");
+}
+
+void BrisvaleWindow::ShowMessageWithDetails(const frmBrisvale&, const std::string& text, int style,
+                                            const std::string& details) {
+  showBox(text, style, details);
+}
+
+void BrisvaleWindow::showBox(const std::string& text, int style, const std::string& details) {
   syncToWidgets();
   QMessageBox box(this);
   box.setWindowTitle(QString::fromUtf8(kProgramName));
   box.setTextFormat(Qt::PlainText);  // a part name with '<' is not markup
   box.setText(QString::fromStdString(text));
+  // Behind the box's "Show Details..." button; plain text in any case.
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   box.setIcon(MessageIcon(style));
   box.setStandardButtons(QMessageBox::Ok);
   box.setDefaultButton(QMessageBox::Ok);
@@ -122,10 +133,12 @@ void BrisvaleWindow::onUpDateClicked() {
     // the event loop down with it.
     SetMousePointer(model_, 1);
     model_.cmdUpDate.Enabled = true;
+    EnableTransferInputs(model_, true);
     ShowMessage(model_, e.what(), 48);
   } catch (...) {
     SetMousePointer(model_, 1);
     model_.cmdUpDate.Enabled = true;
+    EnableTransferInputs(model_, true);
   }
   clickRunning_ = false;
   syncToWidgets();

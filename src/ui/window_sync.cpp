@@ -36,6 +36,7 @@ void ShowCheckBox(QCheckBox* box, const CheckBox& model) {
   if (box->text() != text) box->setText(text);
   const bool ticked = model.Value != 0;
   if (box->isChecked() != ticked) box->setChecked(ticked);
+  if (box->isEnabled() != model.Enabled) box->setEnabled(model.Enabled);
 }
 
 void ShowButton(QPushButton* button, const CommandButton& model) {
@@ -53,6 +54,7 @@ void ShowOptionGroup(QButtonGroup* group, QRadioButton* first, const OptionButto
   for (auto [widget, model] : {std::pair{first, &firstModel}, std::pair{second, &secondModel}}) {
     const QString text = QString::fromStdString(model->Caption);
     if (widget->text() != text) widget->setText(text);
+    if (widget->isEnabled() != model->Enabled) widget->setEnabled(model->Enabled);
   }
   if (first->isChecked() == firstModel.Value && second->isChecked() == secondModel.Value) return;
   group->setExclusive(false);

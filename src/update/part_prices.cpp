@@ -87,12 +87,30 @@ void MatchAndUpdate(frmBrisvale& f, const UpdateRow& row, const std::string& whe
   if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, priceColumn, saleColumn);
 }
 
-void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write) {
-  if (f.intMatchStrippedPartNo != 1) return;
-  // The key only finds the parts; their stored PartNO stays as it is.
-  const std::string where = PartMatchWhere(row.Kind, "PartNO", MakeSearchKey(Trim(row.PartNO)));
-  if (!PartExists(f, where)) return;
-  if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, "Price", "Sale");
+bool MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write) {
+  if (f.intMatchStrippedPartNo != 1) return false;
+  // The key only finds the parts; their stored PartNO stays as it is. An
+  // empty key (a part number of separators only) matches no part.
+  const std::string key = MakeSearchKey(Trim(row.PartNO));
+  if (key.empty()) return false;
+  const std::string where = PartMatchWhere(row.Kind, "PartNO", key);
+  if (!PartExists(f, where)) return false;
+  if (!CollectMatchedParts(f, where)) return false;
+  UpdateCollectedParts(f, row, write, "Price", "Sale");
+  return true;
+}
+
+void MatchByPartNoOrSearchKey(frmBrisvale& f, const UpdateRow& row, PartWriter write) {
+  const std::string where = PartMatchWhere(row.Kind, "PartNO", Trim(row.PartNO));
+  if (PartExists(f, where)) {
+    if (CollectMatchedParts(f, where)) UpdateCollectedParts(f, row, write, "Price", "Sale");
+    MatchStrippedPartNo(f, row, write);
+    return;
+  }
+  // A row the search key applied to a part is that part's row: queued as well,
+  // it would become a second part beside it ("12-34" beside "1234").
+  if (MatchStrippedPartNo(f, row, write)) return;
+  QueueUpdateRow(f, row);
 }
 
 }  // namespace corrisel::update_steps

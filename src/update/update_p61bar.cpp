@@ -19,9 +19,7 @@ void WritePart(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
 }  // namespace
 
 std::int16_t UpdateExistingPart_P61Bar(frmBrisvale& f, UpdateRow& row) {
-  MatchAndUpdate(f, row, PartMatchWhere(row.Kind, "PartNO", Trim(row.PartNO)), WritePart, "Price",
-                 "Sale");
-  MatchStrippedPartNo(f, row, WritePart);
+  MatchByPartNoOrSearchKey(f, row, WritePart);
   return 0;
 }
 

@@ -65,8 +65,14 @@ void MatchAndUpdate(frmBrisvale& f, const UpdateRow& row, const std::string& whe
 void MatchByFPartNoAndUpdate(frmBrisvale& f, const UpdateRow& row, PartWriter write,
                              std::string_view priceColumn, std::string_view saleColumn);
 // When intMatchStrippedPartNo is 1, the parts whose PartNO is the
-// search key of the row's part number get the row too.
-void MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write);
+// search key of the row's part number get the row too. True when it applied
+// the row to any part.
+bool MatchStrippedPartNo(frmBrisvale& f, const UpdateRow& row, PartWriter write);
+// The update by PartNO with the search-key step after it: the parts with the
+// row's part number get the row, then (intMatchStrippedPartNo 1) those whose
+// PartNO is its search key. A row that neither finds is queued as new; one
+// that only the key finds is applied to those parts and not queued.
+void MatchByPartNoOrSearchKey(frmBrisvale& f, const UpdateRow& row, PartWriter write);
 
 // The texts of a part whose UpRec is 0.
 void WritePartTexts(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,

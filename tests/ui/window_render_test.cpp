@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/parvex_db.h"
+#include "fixtures/pricelist_db.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 #include "frame/frame.h"
@@ -59,6 +61,7 @@ struct SeenBox {
   bool busyPointerMeanwhile = false;
   int pointerMeanwhile = 0;
   Qt::TextFormat format = Qt::AutoText;
+  QString details;  // the box's detailed text
 };
 
 class WindowTest : public ::testing::Test {
@@ -79,6 +82,7 @@ class WindowTest : public ::testing::Test {
       seen.qtyMeanwhile = child<QLineEdit>("txtQTY")->text();
       seen.busyPointerMeanwhile = QApplication::overrideCursor() != nullptr;
       seen.format = box.textFormat();
+      seen.details = box.detailedText();
       seen.pointerMeanwhile = model().MousePointer;
       boxes.push_back(seen);
       QTimer::singleShot(0, &box, &QMessageBox::accept);
@@ -384,6 +388,43 @@ TEST_F(WindowTest, ClickWithEmptyPriceListPathWarnsAndEndsIdle) {
   EXPECT_TRUE(child<QPushButton>("cmdUpDate")->isEnabled());
   EXPECT_EQ(model().MousePointer, 1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A transfer that fails: while it runs the connection inputs and options are
+// disabled on screen; its error box keeps its one message and carries the
+// reason in its details.
+TEST_F(WindowTest, RunningTransferDisablesInputsAndItsErrorBoxCarriesTheReason) {
+  Load();
+  const std::string parvex = dir.file("Parvex.accdb");
+  const std::string priceList = dir.file("PriceList.mdb");
+  fixtures::ParvexOptions o;
+  o.brandName = model().strBrandName;
+  o.withPriceList = false;  // the staging table is missing: the transfer's first delete fails
+  fixtures::BuildParvex(parvex, o);
+  fixtures::BuildPriceList(priceList, {});
+  child<QLineEdit>("txtDataParvex")->setText(Q(parvex));
+  child<QLineEdit>("txtPriceList")->setText(Q(priceList));
+
+  const char* const inputs[] = {"txtPriceList", "txtDataParvex", "txtServer", "txtdbq", "txtuid",
+                                "txtpwd",       "optAccess",     "optSQL",    "chkCreateTable", "chkLikelAt"};
+  std::vector<std::string> enabledDuring;
+  bool looked = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    looked = true;
+    for (const char* name : inputs)
+      if (child<QWidget>(name)->isEnabled()) enabledDuring.push_back(name);
+  });
+  child<QPushButton>("cmdUpDate")->click();
+
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(enabledDuring.empty()) << enabledDuring.front();
+  for (const char* name : inputs) EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("ไม่สามรถบันทึกได้"));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+  EXPECT_TRUE(boxes[0].details.contains("PriceList")) << boxes[0].details.toStdString();
+  EXPECT_TRUE(boxes[0].details.contains("Statement: Delete From PriceList Where BrandID = 7"))
+      << boxes[0].details.toStdString();
 }
 
 // A Parvex database with a transaction open on cnADO2, as in the middle of an

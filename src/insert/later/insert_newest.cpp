@@ -177,7 +177,11 @@ void DetermineNames(frmBrisvale& f, const NewestCall& c, const NewestRow& r, Nam
 std::int32_t FindOrWritePart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, NameIds& names,
                              const std::string& key, const std::string& lookupKey) {
   if (const auto found = FindPartByKey(f, c, lookupKey)) return *found;
-  const NewPart part{DrawNewId(f, "PartID", r.partNo), key};
+  const NewPart part{NewPartID(f, "PartID", r.partNo,
+                               {{"Pta_" + c.suffix, "PartID"},
+                                {"Pta_Alt_" + c.suffix, "AltID"},
+                                {"Pta_AltG_" + c.suffix, "PartID"}}),
+                     key};
   DetermineNames(f, c, r, names);
   c.member.writeNewPart(f, c, r, names, part);
   return part.id;

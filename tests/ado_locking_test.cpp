@@ -1,0 +1,153 @@
+// Another program using the same SQLite file: our transactions and the switch
+// to WAL wait for its locks instead of failing at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "ado/ado.h"
+#include "fixtures/sqlite_file.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::string AccessString(const std::string& path) {
+  return "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=KBT384615";
+}
+
+// Holds the write lock of the file from a thread of its own for `hold`, once
+// it has the lock (`taken` tells when).
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, std::chrono::milliseconds hold) {
+    thread_ = std::thread([this, path, hold] {
+      fixtures::SqliteFile db(path, false);
+      db.Exec("BEGIN IMMEDIATE");
+      db.Exec("INSERT INTO T VALUES( 1000, 'holder' )");
+      taken_ = true;
+      std::this_thread::sleep_for(hold);
+      db.Exec("COMMIT");
+    });
+    while (!taken_) std::this_thread::sleep_for(1ms);
+  }
+  ~LockHolder() { thread_.join(); }
+
+ private:
+  std::atomic<bool> taken_{false};
+  std::thread thread_;
+};
+
+class AdoLocking : public ::testing::Test {
+ protected:
+  AdoLocking() {
+    fixtures::SqliteFile db(path);
+    db.Exec("PRAGMA journal_mode=WAL");
+    db.Exec("CREATE TABLE T (ID INTEGER, Name TEXT)");
+    db.Exec("CREATE TABLE Busy (ID INTEGER)");
+  }
+  std::unique_ptr<ado::Connection> Open() {
+    auto cn = std::make_unique<ado::Connection>();
+    cn->SetConnectionString(AccessString(path));
+    cn->CommandTimeout = 20;
+    cn->Open();
+    return cn;
+  }
+
+  fixtures::TempDir dir;
+  std::string path = dir.file("Parvex.accdb");
+};
+
+TEST_F(AdoLocking, TransactionWaitsForAnotherWritersLock) {
+  auto cn = Open();
+  const auto start = Clock::now();
+  {
+    LockHolder holder(path, 700ms);
+    cn->BeginTrans();  // waits here until the holder commits
+    EXPECT_GE(Clock::now() - start, 500ms);
+    ado::Recordset rs;
+    rs.Open("Select Count(*) As N From T", *cn);
+    EXPECT_EQ(rs.Fields("N").ToLong(), 1);  // the holder's row is seen
+    rs.Close();
+    cn->Execute("Insert Into T Values( 1, 'ours' )");
+    cn->CommitTrans();
+  }
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 2);
+}
+
+// A transaction that reads before it writes, while another connection commits
+// a row every few milliseconds: every one of ours gets its write through.
+TEST_F(AdoLocking, ReadThenWriteTransactionsSurviveAStreamOfCommits) {
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    fixtures::SqliteFile db(path, false);
+    for (int i = 0; !stop; ++i) {
+      db.Exec("INSERT INTO Busy VALUES( " + std::to_string(i) + " )");
+      std::this_thread::sleep_for(2ms);
+    }
+  });
+  auto cn = Open();
+  std::string failure;
+  for (int i = 0; i < 60 && failure.empty(); ++i) {
+    try {
+      cn->BeginTrans();
+      ado::Recordset rs;
+      rs.Open("Select Count(*) As N From Busy", *cn);
+      rs.Close();
+      std::this_thread::sleep_for(3ms);  // the writer commits meanwhile
+      cn->Execute("Insert Into T Values( " + std::to_string(i) + ", 'row' )");
+      cn->CommitTrans();
+    } catch (const ado::Error& e) {
+      failure = e.what();
+    }
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 60);
+}
+
+// A file still in rollback-journal mode is switched to WAL when it is opened;
+// another program's lock on it makes the open wait, not fail.
+TEST_F(AdoLocking, SwitchToWalWaitsForAnotherProgramsLock) {
+  const std::string plain = dir.file("Plain.accdb");
+  {
+    fixtures::SqliteFile db(plain);
+    db.Exec("PRAGMA journal_mode=DELETE");
+    db.Exec("CREATE TABLE T (ID INTEGER, Name TEXT)");
+  }
+  const auto start = Clock::now();
+  std::unique_ptr<ado::Connection> cn;
+  {
+    LockHolder holder(plain, 600ms);
+    cn = std::make_unique<ado::Connection>();
+    cn->SetConnectionString(AccessString(plain));
+    cn->CommandTimeout = 20;
+    EXPECT_NO_THROW(cn->Open());
+  }
+  EXPECT_GE(Clock::now() - start, 400ms);
+  ASSERT_EQ(cn->State(), 1);
+  ado::Recordset rs;
+  rs.Open("PRAGMA journal_mode", *cn);
+  EXPECT_EQ(rs.Fields(0).ToText(), "wal");
+  rs.Close();
+}
+
+// The wait has its limit: the command timeout.
+TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
+  auto cn = std::make_unique<ado::Connection>();
+  cn->SetConnectionString(AccessString(path));
+  cn->CommandTimeout = 1;
+  cn->Open();
+  LockHolder holder(path, 2500ms);
+  const auto start = Clock::now();
+  EXPECT_THROW(cn->BeginTrans(), ado::Error);
+  EXPECT_FALSE(cn->InTransaction());
+  EXPECT_GE(Clock::now() - start, 800ms);
+}
+
+}  // namespace
