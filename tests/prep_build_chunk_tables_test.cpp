@@ -325,7 +325,8 @@ TEST(BuildChunkTables, CutsEachLongTextToItsOwnWidthInCharacters) {
   const std::vector<Cut> cuts = {
       {"EName", Repeat("e", 41), Repeat("e", 40)},
       {"TName", Repeat("ก", 61), Repeat("ก", 60)},
-      {"Model_1", Repeat("ข", 31), Repeat("ข", 30)},
+      {"Model_1", Repeat("a", 29) + " Z", Repeat("a", 29) + " "},  // a cut can end in a blank
+      {"Model_2", Repeat("ข", 31), Repeat("ข", 30)},
       {"Model_12", Repeat("m", 31), Repeat("m", 30)},
       {"Description", Repeat("d", 61), Repeat("d", 60)},
       {"Import", Repeat("i", 21), Repeat("i", 20)},
@@ -345,6 +346,13 @@ TEST(BuildChunkTables, CutsEachLongTextToItsOwnWidthInCharacters) {
     ASSERT_EQ(staged.size(), 1u) << c.column;
     EXPECT_EQ(staged[0], c.staged) << c.column;
   }
+  // The models shown with the row are the cut ones: the first, cut before its
+  // "Z", is trimmed before the second joins it.
+  const auto staging = std::find_if(fx.host.progress.begin(), fx.host.progress.end(), [](const auto& p) {
+    return p.qty.rfind("กำลังสร้าง FPartNew", 0) == 0;
+  });
+  ASSERT_TRUE(staging != fx.host.progress.end());
+  EXPECT_EQ(staging->partNo, "A-A-1  " + Repeat("ก", 60) + "  " + Repeat("a", 29) + ",");
 }
 
 // The staged amounts: a Null price is 0, and a sale price of 0 or Null takes
