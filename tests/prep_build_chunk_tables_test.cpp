@@ -307,3 +307,99 @@ TEST(BuildChunkTables, ARowWithoutKindIsComparedAndMovedByItsPartNumberAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Each long text is cut to its own width, counted in characters (Thai letters
+// are three bytes each); the texts that have no width stay whole.
+TEST(BuildChunkTables, CutsEachLongTextToItsOwnWidthInCharacters) {
+  struct Cut {
+    std::string column, raw, staged;
+  };
+  const std::vector<Cut> cuts = {
+      {"EName", Repeat("e", 41), Repeat("e", 40)},
+      {"TName", Repeat("ก", 61), Repeat("ก", 60)},
+      {"Model_1", Repeat("a", 29) + " Z", Repeat("a", 29) + " "},  // a cut can end in a blank
+      {"Model_2", Repeat("ข", 31), Repeat("ข", 30)},
+      {"Model_12", Repeat("m", 31), Repeat("m", 30)},
+      {"Description", Repeat("d", 61), Repeat("d", 60)},
+      {"Import", Repeat("i", 21), Repeat("i", 20)},
+      {"AltNO_2", Repeat("a", 45), Repeat("a", 45)},
+      {"DisPrice", Repeat("p", 70), Repeat("p", 70)},
+      {"DisSale", Repeat("s", 70), Repeat("s", 70)},
+      {"AKind_3", Repeat("k", 50), Repeat("k", 50)},
+  };
+  PrepFixture fx({.chunksListed = {1}});
+  RowValues extra;
+  for (const Cut& c : cuts) extra[c.column] = c.raw;
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5, extra));
+  corrisel::BuildChunkTables(*fx.form);
+  auto db = fx.Db();
+  for (const Cut& c : cuts) {
+    const auto staged = fixtures::TextColumn(*db, "Select " + c.column + " From PriceList_1");
+    ASSERT_EQ(staged.size(), 1u) << c.column;
+    EXPECT_EQ(staged[0], c.staged) << c.column;
+  }
+  // The models shown with the row are the cut ones: the first, cut before its
+  // "Z", is trimmed before the second joins it.
+  const auto staging = std::find_if(fx.host.progress.begin(), fx.host.progress.end(), [](const auto& p) {
+    return p.qty.rfind("กำลังสร้าง FPartNew", 0) == 0;
+  });
+  ASSERT_TRUE(staging != fx.host.progress.end());
+  EXPECT_EQ(staging->partNo, "A-A-1  " + Repeat("ก", 60) + "  " + Repeat("a", 29) + ",");
+}
+
+// The staged amounts: a Null price is 0, and a sale price of 0 or Null takes
+// the price.
+TEST(BuildChunkTables, StagesThePriceAndTakesItForAMissingSalePrice) {
+  struct Amounts {
+    std::string partNo;
+    ado::Value price, sale;
+    double stagedPrice, stagedSale;
+  };
+  const std::vector<Amounts> cases = {
+      {"P-1", ado::Value(), ado::Value(), 0, 0}, {"P-2", ado::Value(), 7, 0, 7}, {"P-3", 5, ado::Value(), 5, 5},
+      {"P-4", 5, 0, 5, 5},                       {"P-5", 5.25, 3, 5.25, 3},
+  };
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    for (const Amounts& c : cases)
+      fixtures::InsertValues(*db, "PriceNew_1", {{"Kind", "A"}, {"PartNO", c.partNo}, {"Price", c.price}, {"Sale", c.sale}});
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  auto db = fx.Db();
+  for (const Amounts& c : cases) {
+    const auto rows = db->Rows("Select Price, Sale From PriceList_1 Where PartNO = '" + c.partNo + "'");
+    ASSERT_EQ(rows.size(), 1u) << c.partNo;
+    EXPECT_EQ(rows[0][0].ToDouble(), c.stagedPrice) << c.partNo;
+    EXPECT_EQ(rows[0][1].ToDouble(), c.stagedSale) << c.partNo;
+  }
+}
+
+// While it looks for repeats the build shows the brand (no table number) and
+// one line per kind and part key, the key as "kind-FPartNew" or FPartNew alone.
+TEST(BuildChunkTables, ShowsOneProgressLinePerKeyWhileLookingForRepeats) {
+  PrepFixture fx({.chunksListed = {1}}, "HONDA");
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("", "A-1", 5));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("1", "B-2", 5));
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("1", "B-2", 4));
+  }
+  corrisel::BuildChunkTables(*fx.form);
+  std::vector<std::string> seen;
+  const std::string step = "กำลังหา PartNO ซ้ำ  ";
+  for (const auto& p : fx.host.progress)
+    if (p.qty.rfind(step, 0) == 0) seen.push_back(p.qty + " | " + p.partNo);
+  EXPECT_EQ(seen, (std::vector<std::string>{"กำลังหา PartNO ซ้ำ  HONDA  (1)  50 % | A1",
+                                            "กำลังหา PartNO ซ้ำ  HONDA  (0)  100 % | 1-B2"}));
+}
+
+}  // namespace
