@@ -30,6 +30,10 @@ TEST(SplitAlternateItems, SpreadsTheListWithoutLosingACharacterOrAnItem) {
       {"A,B,C,D,E,F,G", {"A", "B", "C", "D", "E,F,G"}},
       {"A, B, C, D,, E", {"A", "B", "C", "D", "E"}},
       {"A, B, C, D,,", {"A", "B", "C", "D", ""}},
+      {"A, B, C, D, E,", {"A", "B", "C", "D", "E"}},         // a trailing comma adds no item
+      {"A, B, C, D, E, ,", {"A", "B", "C", "D", "E"}},
+      {"A,B,C,D,E,F, ", {"A", "B", "C", "D", "E,F"}},
+      {"A,B,C,D,E,,F", {"A", "B", "C", "D", "E,,F"}},        // after the fifth, kept as written
       {"ก-1,ข-2", {"ก-1", "ข-2", "", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(corrisel::SplitAlternateItems(c.list), c.items) << c.list;

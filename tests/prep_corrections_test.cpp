@@ -24,6 +24,70 @@ RowValues Raw(const std::string& kind, const std::string& partNo) {
   return v;
 }
 
+// The statements each correction runs on a listed table without rows, in order.
+TEST(PriceNewCorrections, RunTheirStatementsOnATableWithoutRows) {
+  auto nulls = [](std::vector<std::string> columns) {
+    std::vector<std::string> s;
+    for (const auto& c : columns) {
+      const char* empty = c == "Price" || c == "Sale" ? "0" : "''";
+      s.push_back("Update PriceNew_2 Set " + c + " = " + empty + " Where " + c + " Is Null");
+    }
+    return s;
+  };
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const std::vector<std::string> models = {"Model_1", "Model_2", "Model_3", "Model_4",  "Model_5",  "Model_6",
+                                           "Model_7", "Model_8", "Model_9", "Model_10", "Model_11", "Model_12"};
+  std::vector<std::string> kindColumns = {"Kind", "AKind_1", "AKind_2", "AKind_3", "AKind_4", "AKind_5", "PartNO",
+                                          "TName"};
+  kindColumns.insert(kindColumns.end(), models.begin(), models.end());
+  std::vector<std::string> hondaColumns = {"Kind",    "FPartNO", "PartNew", "PartNO",  "AKind_1", "AltNO_1", "AKind_2",
+                                           "AltNO_2", "AKind_3", "AltNO_3", "AKind_4", "AltNO_4", "AKind_5", "AltNO_5",
+                                           "EName",   "TName"};
+  hondaColumns.insert(hondaColumns.end(), models.begin(), models.end());
+  hondaColumns.insert(hondaColumns.end(), {"Import", "Price", "DisPrice", "Sale", "DisSale"});
+  const std::vector<std::string> alternates = {"AltNO_1", "AltNO_2", "AltNO_3", "AltNO_4", "AltNO_5"};
+
+  const struct {
+    const char* tool;
+    void (*run)(corrisel::frmBrisvale&);
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"FixKindFirstChar", corrisel::FixKindFirstChar,
+       join({nulls(kindColumns),
+             {"Select Kind, AKind_1, AKind_2, AKind_3, AKind_4, AKind_5, PartNO, TName, Model_1, Model_2, Model_3, "
+              "Model_4, Model_5, Model_6, Model_7, Model_8, Model_9, Model_10, Model_11, Model_12 From PriceNew_2"}})},
+      {"FixPartNo_Honda", corrisel::FixPartNo_Honda,
+       join({nulls(hondaColumns),
+             {"Select FPartNO, PartNew, PartNO From PriceNew_2 Where PartNew = '' Order By PartNO",
+              "Update PriceNew_2 Set PartNew = PartNO Where PartNew = '' "}})},
+      {"FixPartNo_Ford", corrisel::FixPartNo_Ford,
+       join({nulls({"PartNO", "AltNO_1", "AltNO_2", "AltNO_3", "AltNO_4", "AltNO_5"}),
+             {"Select PartNO, AltNO_1, AltNO_2, AltNO_3, AltNO_4, AltNO_5 From PriceNew_2 Order By PartNO"}})},
+      {"SplitAlternateList", corrisel::SplitAlternateList,
+       join({{"Update PriceNew_2 Set AKind_1 = '' ", "Update PriceNew_2 Set AKind_2 = '' ",
+              "Update PriceNew_2 Set AKind_3 = '' ", "Update PriceNew_2 Set AKind_4 = '' ",
+              "Update PriceNew_2 Set AKind_5 = '' "},
+             nulls(alternates),
+             {"Select ID, AltNO_1, AltNO_2, AltNO_3, AltNO_4, AltNO_5 From PriceNew_2 Where AltNO_1 <> '' "}})},
+      {"NormalizeFirstAlternate", corrisel::NormalizeFirstAlternate,
+       {"Update PriceNew_2 Set AltNO_1 = '' Where AltNO_1 Is Null",
+        "Select ID, AltNO_1, AltNO_2, AltNO_3, AltNO_4, AltNO_5 From PriceNew_2 Where AltNO_1 <> '' "}},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx({.priceNew = {2}});
+    fixtures::AttachParvex(fx, {});
+    fx.WatchStatements();
+    c.run(*fx.form);
+    ASSERT_FALSE(fx.statements.empty()) << c.tool;
+    EXPECT_EQ(fx.statements.front(), "Select Count From PriceNew_Count Order By Count") << c.tool;
+    EXPECT_EQ(std::vector<std::string>(fx.statements.begin() + 1, fx.statements.end()), c.statements) << c.tool;
+  }
+}
+
 // ---- FixKindFirstChar ----
 
 TEST(FixKindFirstChar, CutsEveryKindToItsFirstCharacter) {

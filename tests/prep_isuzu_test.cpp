@@ -94,6 +94,62 @@ TEST(DropShortPartNos_Isuzu, DeletesShortNumbersAndClearsShortAlternates) {
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
 }
 
+// The fixed statements each tool runs on a listed table without rows, in order.
+TEST(IsuzuCorrections, RunTheirFixedStatementsOnATableWithoutRows) {
+  const std::vector<std::string> kindCodes = [] {
+    std::vector<std::string> s;
+    for (const char* code : {"0", "1"})
+      for (const char* c : {"Kind", "AKind_1", "AKind_2", "AKind_3", "AKind_4", "AKind_5"})
+        s.push_back(std::string("Update PriceNew_3 Set ") + c + " = '" + code + "' Where " + c + " = '" + code +
+                    ".00' ");
+    return s;
+  }();
+  auto nulls = [](std::vector<std::string> columns, const char* end) {
+    std::vector<std::string> s;
+    for (const auto& c : columns) s.push_back("Update PriceNew_3 Set " + c + " = '' Where " + c + " Is Null" + end);
+    return s;
+  };
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const struct {
+    const char* tool;
+    void (*run)(corrisel::frmBrisvale&);
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"NormalizeKindCodes_Isuzu", corrisel::NormalizeKindCodes_Isuzu, kindCodes},
+      {"DropShortPartNos_Isuzu", corrisel::DropShortPartNos_Isuzu,
+       join({nulls({"PartNO", "Kind", "AltNO_1", "AKind_1", "AltNO_2", "AKind_2", "AltNO_3", "AKind_3", "AltNO_4",
+                    "AKind_4", "AltNO_5", "AKind_5"},
+                   " "),
+             {"Delete From PriceNew_3 Where PartNO = '' "},
+             kindCodes,
+             {"Select Kind, PartNO, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, AltNO_4, "
+              "AKind_5, AltNO_5 From PriceNew_3 Order By Kind, PartNO"}})},
+      {"FillKindsFromParts_Isuzu", corrisel::FillKindsFromParts_Isuzu,
+       join({nulls({"Kind", "PartNO", "AKind_1", "AltNO_1", "AKind_2", "AltNO_2", "AKind_3", "AltNO_3", "AKind_4",
+                    "AltNO_4", "AKind_5", "AltNO_5", "TName"},
+                   ""),
+             kindCodes,
+             {"Select Kind, PartNO, TName From PriceNew_3 Where Kind = '' Order By PartNO",
+              "Update PriceNew_3 Set Kind = 0 Where Kind = '' ",
+              "Select AKind_1, AltNO_1, TName From PriceNew_3 Where AKind_1 = '' Order By PartNO",
+              "Update PriceNew_3 Set AKind_1 = 0 Where AKind_1 = '' "}})},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx({.priceNew = {3}});
+    fixtures::AttachParvex(fx, {});
+    fx.WatchStatements();
+    c.run(*fx.form);
+    ASSERT_FALSE(fx.statements.empty()) << c.tool;
+    EXPECT_EQ(fx.statements.front(), "Select Count From PriceNew_Count Order By Count") << c.tool;
+    EXPECT_EQ(std::vector<std::string>(fx.statements.begin() + 1, fx.statements.end()), c.statements) << c.tool;
+    EXPECT_EQ(fx.form->arrPriceNewNumbers, (std::vector<std::int16_t>{3, 0})) << c.tool;
+  }
+}
+
 // One row with an empty kind per case, each under its own part number.
 TEST(FillKindsFromParts_Isuzu, TakesTheKindOfTheOneMatchingPartElseZero) {
   const struct {

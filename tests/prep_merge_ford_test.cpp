@@ -79,6 +79,29 @@ TEST(MergePriceLastToPriceNew_Ford, InsertsNewPartsByNamedColumnsAndUpdatesKnown
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
 }
 
+TEST(MergePriceLastToPriceNew_Ford, CleansATableWithoutRowsAndReadsItInPartNumberOrder) {
+  PrepFixture fx({.priceLast = {4}});
+  fx.WatchStatements();
+  corrisel::MergePriceLastToPriceNew_Ford(*fx.form);
+  std::vector<std::string> expected = {"Select Count From PriceLast_Count Order By Count"};
+  for (const auto& c : fixtures::RawColumnNames()) {
+    const char* empty = c == "Price" || c == "Sale" ? "0" : "''";
+    expected.push_back("Update PriceLast_4 Set " + c + " = " + empty + " Where " + c + " Is Null");
+  }
+  expected.push_back("Delete From PriceLast_4 Where PartNO = ''");
+  for (int k = 1; k <= 12; ++k) {
+    const std::string m = "Model_" + std::to_string(k);
+    expected.push_back("Update PriceLast_4 Set " + m + " = '' Where " + m + " = '-'");
+  }
+  expected.push_back(
+      "Select Kind, PartNO, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, AltNO_4, AKind_5, "
+      "AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, Model_7, Model_8, Model_9, "
+      "Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale From PriceLast_4 Order By "
+      "PartNO");
+  EXPECT_EQ(fx.statements, expected);
+  EXPECT_TRUE(fx.host.progress.empty());
+}
+
 TEST(MergePriceLastToPriceNew_Ford, TablesInCountOrderTheLastRowOfAPartDecides) {
   PrepFixture fx({.priceLast = {2, 1}});
   {

@@ -67,6 +67,14 @@ TEST(MergePriceListNewToChunkTables, UpdatesTheFirstTableThatHoldsAPartAndAddsNe
                                             "'', '', '', '', '', '', '', 'NAME C''1', '', '', '', '', '', '', '', "
                                             "'', '', '', '', '', '', '', '', 11, '', 12, '' )"}));
   for (const auto& s : fx.statements) EXPECT_EQ(s.find("D1"), std::string::npos) << s;
+  std::vector<std::string> updates;
+  for (const auto& s : fx.statements)
+    if (s.rfind("Update", 0) == 0) updates.push_back(s);
+  EXPECT_EQ(updates, (std::vector<std::string>{
+                         "Update PriceList_2 Set Price = 7, DisPrice = 'seven', Sale = 8, DisSale = '' "
+                         "Where Kind = 'G' And FPartNew = 'A1'",
+                         "Update PriceList_1 Set Price = 9, DisPrice = '', Sale = 0, DisSale = '' "
+                         "Where FPartNew = 'B1'"}));
   EXPECT_EQ(fx.form->txtQTY.Text, "กำลังแก้ไขราคา  (0)  100 %");
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);

@@ -94,6 +94,48 @@ TEST(MergePriceListNewToPriceNew, AnEntryWithoutKindWorksOnEveryRowOfItsPartNumb
   EXPECT_EQ(std::vector<std::string>(fx.statements.end() - 4, fx.statements.end()), expected);
 }
 
+TEST(MergePriceListNewToPriceNew, CopiesANewPartByTheStatementOfItsKind) {
+  const std::string cols =
+      "Kind, PartNO, AKind_1, AltNO_1, AKind_2, AltNO_2, AKind_3, AltNO_3, AKind_4, AltNO_4, AKind_5, AltNO_5, "
+      "EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, Model_7, Model_8, Model_9, Model_10, "
+      "Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale";
+  std::string colsWithoutKind = cols;
+  colsWithoutKind.replace(colsWithoutKind.find("DisPrice"), 8, "Disprice");
+  const struct {
+    const char* kind;
+    std::string copy;
+  } cases[] = {
+      {"G", "Insert Into PriceNew_1 (" + cols + ") Select " + cols +
+                  " From PriceList_New Where Kind = 'G' And PartNO = 'P1'"},
+      {"", "Insert Into PriceNew_1 (" + colsWithoutKind + ") Select " + colsWithoutKind +
+               " From PriceList_New Where PartNO = 'P1'"},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx;
+    {
+      auto db = fx.Db();
+      InsertValues(*db, "PriceList_New", Raw(c.kind, "P1", 2.5, 3));
+    }
+    fx.WatchStatements();
+    corrisel::MergePriceListNewToPriceNew(*fx.form);
+    const std::string where = std::string(*c.kind ? "Where Kind = 'G' And " : "Where ") + "PartNO = 'P1'";
+    const std::vector<std::string> pass = {
+        "Select PartNO From PriceNew_1 " + where + " And Price = 2.5 And Sale = 3",
+        "Select PartNO From PriceNew_1 " + where,
+        c.copy,
+        "Select PartNO From PriceNew_1 " + where + " And Price = 2.5 And Sale = 3",
+    };
+    ASSERT_GE(fx.statements.size(), pass.size() + 33) << c.kind;
+    EXPECT_EQ(fx.statements.front(), "Update PriceList_New Set Kind = '' Where Kind Is Null");
+    EXPECT_EQ(fx.statements[31], "Update PriceList_New Set DisSale = '' Where DisSale Is Null");
+    EXPECT_EQ(fx.statements[32], "Select " + cols + " From PriceList_New Order By PartNO");
+    EXPECT_EQ(std::vector<std::string>(fx.statements.end() - 4, fx.statements.end()), pass) << c.kind;
+    auto db = fx.Db();
+    EXPECT_EQ(RowTexts(*db, "Select Kind, PartNO, Price, Sale From PriceNew_1"),
+              (std::vector<std::string>{std::string(c.kind) + "|P1|2.5|3"}));
+  }
+}
+
 TEST(MergePriceListNewToPriceNew, NullsOfPriceListNewAreCleanedFirst) {
   PrepFixture fx;
   {

@@ -64,6 +64,47 @@ TEST(PriceNew1StatementTools, ChangeWhatTheyMatchAndNothingOnASecondRun) {
   }
 }
 
+// The exact statements of each statement tool, in order; every one ends with a blank.
+TEST(PriceNew1StatementTools, RunTheirStatementsExactlyAndInOrder) {
+  std::vector<std::string> dots, kinds, latin;
+  for (int k = 1; k <= 12; ++k) {
+    const std::string m = "Model_" + std::to_string(k);
+    dots.push_back("Update PriceNew_1 Set " + m + " = '' Where " + m + " = '.' ");
+  }
+  const char* const kindColumns[] = {"Kind", "AKind_1", "AKind_2", "AKind_3", "AKind_4", "AKind_5"};
+  for (const char* c : kindColumns)
+    kinds.push_back(std::string("Update PriceNew_1 Set ") + c + " = 0 Where " + c + " Is Null ");
+  for (const char* code : {"0", "1"})
+    for (const char* c : kindColumns)
+      kinds.push_back(std::string("Update PriceNew_1 Set ") + c + " = '" + code + "' Where " + c + " = '" + code +
+                      ".00' ");
+  for (const char* start : {"2018", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+                            "P", "R", "S", "T", "U", "V", "W", "Y"})
+    latin.push_back(std::string("Update PriceNew_1 Set TName = '' Where TName Like '") + start + "%' ");
+  const struct {
+    const char* name;
+    void (*tool)(corrisel::frmBrisvale&);
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"ClearQuestionMarkTNames", corrisel::ClearQuestionMarkTNames,
+       {"Update PriceNew_1 Set TName = '' Where TName = '????' "}},
+      {"ClearDotModels", corrisel::ClearDotModels, dots},
+      {"NormalizeKindCodes", corrisel::NormalizeKindCodes, kinds},
+      {"ClearLatinTNames", corrisel::ClearLatinTNames, latin},
+      {"FinishPriceNew1", corrisel::FinishPriceNew1,
+       {"Update PriceNew_1 Set EName = '' Where EName Is Null ", "Update PriceNew_1 Set TName = '' Where TName Is Null ",
+        "Update PriceNew_1 Set TName = EName Where TName = '' ", "Update PriceNew_1 Set PartNO = '' Where PartNO Is Null ",
+        "Delete From PriceNew_1 Where PartNO = '' And TName = '' "}},
+      {"EmptyStep", corrisel::EmptyStep, {}},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx;
+    fx.WatchStatements();
+    c.tool(*fx.form);
+    EXPECT_EQ(fx.statements, c.statements) << c.name;
+  }
+}
+
 TEST(ClearGarbledENames, ClearsNamesThatBeginGarbledThenCopiesEveryNameToTName) {
   PrepFixture fx;
   {

@@ -15,8 +15,10 @@ std::array<std::string, 5> SplitAlternateItems(const std::string& list) {
     if (filled == items.size() - 1) {
       // The last column takes the rest of the list, so nothing is lost.
       std::string rest = Trim(list.substr(start));
-      // Empty items ahead of the fifth are passed over like the others.
+      // Empty items ahead of the fifth and after the last are passed over
+      // like the others.
       while (!rest.empty() && rest.front() == ',') rest = Trim(rest.substr(1));
+      while (!rest.empty() && rest.back() == ',') rest = Trim(rest.substr(0, rest.size() - 1));
       items[filled] = rest;
       break;
     }

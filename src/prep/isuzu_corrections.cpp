@@ -34,8 +34,12 @@ const char* const kShortStep = "กำลัง PartNO ที่จำนวน�
 
 void DropShortPartNosOfTable(frmBrisvale& f, std::int16_t n) {
   const std::string table = TableName(n);
-  NullCleanup(f, table, {"PartNO", "Kind", "AltNO_1", "AKind_1", "AltNO_2", "AKind_2", "AltNO_3", "AKind_3",
-                         "AltNO_4", "AKind_4", "AltNO_5", "AKind_5"});
+  // The Null clean-up of this tool writes each statement with a blank at its end.
+  for (const char* column : {"PartNO", "Kind", "AltNO_1", "AKind_1", "AltNO_2", "AKind_2", "AltNO_3", "AKind_3",
+                             "AltNO_4", "AKind_4", "AltNO_5", "AKind_5"}) {
+    f.strSQL = "Update " + table + " Set " + column + " = '' Where " + column + " Is Null ";
+    f.cnADO1->Execute(f.strSQL);
+  }
   f.strSQL = "Delete From " + table + " Where PartNO = '' ";
   f.cnADO1->Execute(f.strSQL);
   RewriteKindCodes(f, n);

@@ -168,7 +168,7 @@ void SplitAlternateList(frmBrisvale& f);
 void NormalizeFirstAlternate(frmBrisvale& f);
 // The five alternate numbers of a comma-separated list: each item trimmed,
 // empty items passed over, the fifth column taking the fifth item and
-// everything after it as written, so no item is lost.
+// everything after it as written (less trailing commas), so no item is lost.
 std::array<std::string, 5> SplitAlternateItems(const std::string& list);
 
 // ISUZU corrections of every PriceNew_<n> that PriceNew_Count lists.
