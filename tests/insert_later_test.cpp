@@ -403,6 +403,66 @@ INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterLabelTest, ::testing::ValuesIn(Label
                          });
 
 // ---------------------------------------------------------------------------
+// The labels that find parts by their number without separators: a number of
+// separators only has an empty key, and an empty key matches no part, neither
+// the parts stored without a key nor the part of the same row just written
+// with one. Each such number becomes a part of its own.
+
+class InsertLaterEmptyKeyTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InsertLaterEmptyKeyTest, NumberOfSeparatorsOnlyBecomesAPartOfItsOwn) {
+  ParvexOptions o;
+  o.label = GetParam();
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(41));
+    // Parts stored without a key: one of the staged row's kind, one of none.
+    for (const auto& [id, kind] : {std::pair<std::int64_t, std::string>{300, "A"}, {301, ""}})
+      db->Run("INSERT INTO Pta7 (UpRec, PartID, Kind, FPartNO, PartNO, EName) VALUES (0, ?, ?, '', ?, 'OLD')",
+              {Value(id), kind, "OLD-" + std::to_string(id)});
+    Staged s;
+    s.kind = "A";
+    s.partNo = "-/-";
+    s.altNo[0] = "/ /";
+    s.altNo[1] = "12-3";
+    s.eName = "SHIM";
+    s.price = 3;
+    s.sale = 2;
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  StatementLog log(*fx.form);
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartID = 42 AND Kind = 'A' AND PartNO = '-/-' AND FPartNO = ''"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartID = 43 AND Kind = '' AND PartNO = '/ /' AND FPartNO = ''"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartID = 44 AND PartNO = '12-3' AND FPartNO = '123'"), 1);
+  EXPECT_EQ(db->Count("Pta7"), 5);
+  for (std::int64_t x : {42, 43, 44})
+    for (std::int64_t y : {42, 43, 44})
+      if (x != y) {
+        EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(x) + " AND AltID = " + std::to_string(y)), 1)
+            << x << " " << y;
+      }
+  EXPECT_EQ(db->Count("AltG7", "PartID IN (300, 301) OR AltID IN (300, 301)"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+
+  // No lookup compared an empty key; the number with a key was looked up.
+  for (const auto& sql : log.StartingWith("Select PartID From Pta7 "))
+    EXPECT_EQ(sql.find("FPartNO = ''"), std::string::npos) << sql;
+  EXPECT_EQ(log.StartingWith("Select PartID From Pta7 Where FPartNO = '123'").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterEmptyKeyTest,
+                         ::testing::Values("P.45 (Bar)", "P.48 (Bar)", "P.49 (Bar)", "P.64 (Bar)",
+                                           "P.65 (Bar)"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return fixtures::LabelTestName("", info.param);
+                         });
+
+// ---------------------------------------------------------------------------
 // Statements exactly as written, for one staged row per label (brand SUBARU,
 // brand number 7, new ids from 501).
 
