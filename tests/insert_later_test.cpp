@@ -397,6 +397,39 @@ TEST_P(InsertLaterLabelTest, CounterWithoutAnIdLeavesTheRowStaged) {
   EXPECT_EQ(db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), -1);
 }
 
+// The window's events run once per staged row taken, before that row's
+// transaction begins; a row staged twice goes with the first and takes no
+// pass of its own, so the last progress line still shows one row left.
+TEST_P(InsertLaterLabelTest, EventsRunOncePerRowOutsideItsTransaction) {
+  const LabelCase& c = GetParam();
+  ParvexOptions o;
+  o.label = c.label;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    for (const char* n : {"P1", "P2", "P2"}) {
+      Staged s;
+      s.partNo = n;
+      s.kind = "K";
+      s.eName = "NUT";
+      s.models = {"", "M2"};
+      s.price = 2;
+      s.sale = 1;
+      Stage(*db, s);
+    }
+  }
+  fx.OpenConnections();
+  std::vector<bool> inTransaction;
+  fx.host.onEvents = [&](corrisel::frmBrisvale& f) { inTransaction.push_back(f.cnADO2->InTransaction()); };
+  ASSERT_EQ(InsertAndHandle(*fx.form, 3), "");
+  EXPECT_EQ(inTransaction, (std::vector<bool>{false, false}));
+  EXPECT_EQ(fx.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (1)  66 %");
+  EXPECT_EQ(fx.form->txtPartNO.Text, "K-P2 - NUT   , M2");
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7"), 2);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterLabelTest, ::testing::ValuesIn(LabelCases()),
                          [](const ::testing::TestParamInfo<LabelCase>& info) {
                            return fixtures::LabelTestName("", info.param.label);
