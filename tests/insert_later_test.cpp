@@ -430,6 +430,39 @@ TEST_P(InsertLaterLabelTest, EventsRunOncePerRowOutsideItsTransaction) {
   EXPECT_EQ(db->Count("PriceList"), 0);
 }
 
+// The key of a new part under a brand whose key is a cut of the number:
+// labels that key by the brand write the cut, the others the number without
+// separators whatever the brand.
+TEST_P(InsertLaterLabelTest, KeyOfANewPartFollowsTheLabelThenTheBrand) {
+  const LabelCase& c = GetParam();
+  ParvexOptions o;
+  o.label = c.label;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    Staged s;
+    s.partNo = "8-97123456-0";
+    s.kind = "K";
+    s.altNo[0] = "12 34/5-67";
+    s.eName = "SEAL";
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  fx.form->strBrandName = "ISUZU";
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+  auto db = fx.Parvex();
+  const std::vector<std::pair<std::string, std::string>> expected =
+      c.strippedKey ? std::vector<std::pair<std::string, std::string>>{{"8-97123456-0", "8971234560"},
+                                                                       {"12 34/5-67", "1234567"}}
+                    : std::vector<std::pair<std::string, std::string>>{{"8-97123456-0", "97123456-"},
+                                                                       {"12 34/5-67", "12 34/5-6"}};
+  for (const auto& [partNo, key] : expected) {
+    const auto rows = db->Rows("SELECT FPartNO FROM Pta7 WHERE PartNO = '" + partNo + "'");
+    ASSERT_EQ(rows.size(), 1u) << partNo;
+    EXPECT_EQ(rows[0][0].ToText(), key) << partNo;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterLabelTest, ::testing::ValuesIn(LabelCases()),
                          [](const ::testing::TestParamInfo<LabelCase>& info) {
                            return fixtures::LabelTestName("", info.param.label);
