@@ -397,9 +397,135 @@ TEST_P(InsertLaterLabelTest, CounterWithoutAnIdLeavesTheRowStaged) {
   EXPECT_EQ(db->Scalar("SELECT LastID FROM LastID WHERE NameID = 'Pta7'").ToLong(), -1);
 }
 
+// The window's events run once per staged row taken, before that row's
+// transaction begins; a row staged twice goes with the first and takes no
+// pass of its own, so the last progress line still shows one row left.
+TEST_P(InsertLaterLabelTest, EventsRunOncePerRowOutsideItsTransaction) {
+  const LabelCase& c = GetParam();
+  ParvexOptions o;
+  o.label = c.label;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    for (const char* n : {"P1", "P2", "P2"}) {
+      Staged s;
+      s.partNo = n;
+      s.kind = "K";
+      s.eName = "NUT";
+      s.models = {"", "M2"};
+      s.price = 2;
+      s.sale = 1;
+      Stage(*db, s);
+    }
+  }
+  fx.OpenConnections();
+  std::vector<bool> inTransaction;
+  fx.host.onEvents = [&](corrisel::frmBrisvale& f) { inTransaction.push_back(f.cnADO2->InTransaction()); };
+  ASSERT_EQ(InsertAndHandle(*fx.form, 3), "");
+  EXPECT_EQ(inTransaction, (std::vector<bool>{false, false}));
+  EXPECT_EQ(fx.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (1)  66 %");
+  EXPECT_EQ(fx.form->txtPartNO.Text, "K-P2 - NUT   , M2");
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7"), 2);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+}
+
+// The key of a new part under a brand whose key is a cut of the number:
+// labels that key by the brand write the cut, the others the number without
+// separators whatever the brand.
+TEST_P(InsertLaterLabelTest, KeyOfANewPartFollowsTheLabelThenTheBrand) {
+  const LabelCase& c = GetParam();
+  ParvexOptions o;
+  o.label = c.label;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    Staged s;
+    s.partNo = "8-97123456-0";
+    s.kind = "K";
+    s.altNo[0] = "12 34/5-67";
+    s.eName = "SEAL";
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  fx.form->strBrandName = "ISUZU";
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+  auto db = fx.Parvex();
+  const std::vector<std::pair<std::string, std::string>> expected =
+      c.strippedKey ? std::vector<std::pair<std::string, std::string>>{{"8-97123456-0", "8971234560"},
+                                                                       {"12 34/5-67", "1234567"}}
+                    : std::vector<std::pair<std::string, std::string>>{{"8-97123456-0", "97123456-"},
+                                                                       {"12 34/5-67", "12 34/5-6"}};
+  for (const auto& [partNo, key] : expected) {
+    const auto rows = db->Rows("SELECT FPartNO FROM Pta7 WHERE PartNO = '" + partNo + "'");
+    ASSERT_EQ(rows.size(), 1u) << partNo;
+    EXPECT_EQ(rows[0][0].ToText(), key) << partNo;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterLabelTest, ::testing::ValuesIn(LabelCases()),
                          [](const ::testing::TestParamInfo<LabelCase>& info) {
                            return fixtures::LabelTestName("", info.param.label);
+                         });
+
+// ---------------------------------------------------------------------------
+// The labels that find parts by their number without separators: a number of
+// separators only has an empty key, and an empty key matches no part, neither
+// the parts stored without a key nor the part of the same row just written
+// with one. Each such number becomes a part of its own.
+
+class InsertLaterEmptyKeyTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InsertLaterEmptyKeyTest, NumberOfSeparatorsOnlyBecomesAPartOfItsOwn) {
+  ParvexOptions o;
+  o.label = GetParam();
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", Value(41));
+    // Parts stored without a key: one of the staged row's kind, one of none.
+    for (const auto& [id, kind] : {std::pair<std::int64_t, std::string>{300, "A"}, {301, ""}})
+      db->Run("INSERT INTO Pta7 (UpRec, PartID, Kind, FPartNO, PartNO, EName) VALUES (0, ?, ?, '', ?, 'OLD')",
+              {Value(id), kind, "OLD-" + std::to_string(id)});
+    Staged s;
+    s.kind = "A";
+    s.partNo = "-/-";
+    s.altNo[0] = "/ /";
+    s.altNo[1] = "12-3";
+    s.eName = "SHIM";
+    s.price = 3;
+    s.sale = 2;
+    Stage(*db, s);
+  }
+  fx.OpenConnections();
+  StatementLog log(*fx.form);
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta7", "PartID = 42 AND Kind = 'A' AND PartNO = '-/-' AND FPartNO = ''"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartID = 43 AND Kind = '' AND PartNO = '/ /' AND FPartNO = ''"), 1);
+  EXPECT_EQ(db->Count("Pta7", "PartID = 44 AND PartNO = '12-3' AND FPartNO = '123'"), 1);
+  EXPECT_EQ(db->Count("Pta7"), 5);
+  for (std::int64_t x : {42, 43, 44})
+    for (std::int64_t y : {42, 43, 44})
+      if (x != y) {
+        EXPECT_EQ(db->Count("AltG7", "PartID = " + std::to_string(x) + " AND AltID = " + std::to_string(y)), 1)
+            << x << " " << y;
+      }
+  EXPECT_EQ(db->Count("AltG7", "PartID IN (300, 301) OR AltID IN (300, 301)"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+
+  // No lookup compared an empty key; the number with a key was looked up.
+  for (const auto& sql : log.StartingWith("Select PartID From Pta7 "))
+    EXPECT_EQ(sql.find("FPartNO = ''"), std::string::npos) << sql;
+  EXPECT_EQ(log.StartingWith("Select PartID From Pta7 Where FPartNO = '123'").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterEmptyKeyTest,
+                         ::testing::Values("P.45 (Bar)", "P.48 (Bar)", "P.49 (Bar)", "P.64 (Bar)",
+                                           "P.65 (Bar)"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return fixtures::LabelTestName("", info.param);
                          });
 
 // ---------------------------------------------------------------------------

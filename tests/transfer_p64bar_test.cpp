@@ -58,15 +58,20 @@ TEST_P(P64BarTransfer, UpdatesQueuesAndInsertsInOneClick) {
   EXPECT_EQ(Text(*db, "SELECT EName || '|' || Price || '|' || Sale FROM Pta7 WHERE PartID = 702"),
             "OLD|70|75");
   EXPECT_EQ(Text(*db, "SELECT EFind FROM Pta7 WHERE PartID = 702"), "<null>");
-  // Queued and inserted by the same click, with its alternate.
+  // Queued and inserted by the same click, with its alternate ("/" sorts
+  // first and takes the first id).
   EXPECT_EQ(Text(*db, "SELECT PartID || '|' || FPartNO || '|' || EFind || '|' || TFind || '|' || "
                       "Price || '|' || Sale FROM Pta7 WHERE Kind = 'B' AND PartNO = '90-12'"),
-            "901|9012|NAME 90-12  M2|ชื่อ 90-12  M2|20|25");
-  EXPECT_EQ(Text(*db, "SELECT PartID || '|' || FPartNO FROM Pta7 WHERE PartNO = '90-13'"), "902|9013");
-  EXPECT_EQ(db->Count("AltG7", "PartID = 901 AND AltID = 902"), 1);
-  EXPECT_EQ(db->Count("Alt7", "AltID = 901 AND APrice = 20"), 1);
-  // No key: the part stored without one keeps its texts and prices.
+            "902|9012|NAME 90-12  M2|ชื่อ 90-12  M2|20|25");
+  EXPECT_EQ(Text(*db, "SELECT PartID || '|' || FPartNO FROM Pta7 WHERE PartNO = '90-13'"), "903|9013");
+  EXPECT_EQ(db->Count("AltG7", "PartID = 902 AND AltID = 903"), 1);
+  EXPECT_EQ(db->Count("Alt7", "AltID = 902 AND APrice = 20"), 1);
+  // No key: the part stored without one keeps its texts and prices, and is
+  // not taken for the row either; the row becomes a part of its own.
   EXPECT_EQ(Text(*db, "SELECT EName || '|' || Price FROM Pta7 WHERE PartID = 703"), "OLD|50");
+  EXPECT_EQ(Text(*db, "SELECT PartID || '|' || FPartNO || '|' || Price FROM Pta7 WHERE PartNO = '/'"),
+            "901||5");
+  EXPECT_EQ(db->Count("AltG7", "PartID = 703 OR AltID = 703"), 0);
   EXPECT_EQ(db->Count("PriceList", "BrandID = 7"), 0);
 }
 

@@ -21,8 +21,10 @@ std::string FieldText(frmBrisvale& f, const std::string& name) {
 }
 
 // The PartID of the first part that the where clause finds, if there is one.
+// An empty clause finds nothing and runs no statement.
 std::optional<std::int32_t> FindPart(frmBrisvale& f, const std::string& suffix,
                                      const std::string& where) {
+  if (where.empty()) return std::nullopt;
   f.strSQL = "Select PartID From Pta" + suffix + " " + where;
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
@@ -136,13 +138,20 @@ std::string PartNOLookup(const std::string& kind, const std::string& number) {
   return "Where Kind = " + Quoted(kind) + " And PartNO = " + Quoted(number);
 }
 
+// A number of separators only has an empty key, which would find every part
+// stored without a key: it matches no part, and the number becomes a part of
+// its own.
 std::string FPartNOLookup(const std::string& kind, const std::string& number) {
   if (kind.empty()) return FPartNOOnlyLookup(kind, number);
-  return "Where Kind = " + Quoted(kind) + " And FPartNO = " + Quoted(StripSeparators(number));
+  const std::string key = StripSeparators(number);
+  if (key.empty()) return "";
+  return "Where Kind = " + Quoted(kind) + " And FPartNO = " + Quoted(key);
 }
 
 std::string FPartNOOnlyLookup(const std::string&, const std::string& number) {
-  return "Where FPartNO = " + Quoted(StripSeparators(number));
+  const std::string key = StripSeparators(number);
+  if (key.empty()) return "";
+  return "Where FPartNO = " + Quoted(key);
 }
 
 std::string FPartKeyOfBrand(frmBrisvale& f, const std::string& number) {

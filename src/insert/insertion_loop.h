@@ -79,13 +79,16 @@ struct NewPartRow {
 using PartRowValues = std::function<std::vector<std::string>(const NewPartRow&)>;
 
 // The where clause that follows "Select PartID From Pta<id> ", for a kind and
-// a number (both trimmed).
+// a number (both trimmed). An empty clause means that no part can match: the
+// loop then looks nothing up and writes a new part.
 using LookupWhere = std::string (*)(const std::string& kind, const std::string& number);
 // By kind and part number; the number alone when the kind is blank.
 std::string PartNOLookup(const std::string& kind, const std::string& number);
-// By kind and the number without separators; that alone when the kind is blank.
+// By kind and the number without separators; that alone when the kind is
+// blank. Empty (no match) when the number has nothing but separators.
 std::string FPartNOLookup(const std::string& kind, const std::string& number);
-// By the number without separators, whatever the kind.
+// By the number without separators, whatever the kind; empty (no match) when
+// the number has nothing but separators.
 std::string FPartNOOnlyLookup(const std::string& kind, const std::string& number);
 
 // The key value (FPartNO) of a new part with that number.

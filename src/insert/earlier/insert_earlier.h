@@ -16,5 +16,7 @@ void InsertNewParts_V42(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_V43(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_V45(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_V46Bar(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P43(frmBrisvale& f, std::int16_t& chunkNumber);
+void InsertNewParts_P44Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 
 }  // namespace corrisel

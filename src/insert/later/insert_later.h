@@ -12,8 +12,6 @@
 
 namespace corrisel {
 
-void InsertNewParts_P43(frmBrisvale& f, std::int16_t& chunkNumber);
-void InsertNewParts_P44Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 void InsertNewParts_P45Bar(frmBrisvale& f, std::int16_t& chunkNumber);
 // "P.46 (Bar)", "P.47001 (Bar)", "P.62 (Bar)", "D.47 (Bar)"
 void InsertNewParts_P46Bar(frmBrisvale& f, std::int16_t& chunkNumber);

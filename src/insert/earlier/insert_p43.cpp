@@ -1,8 +1,8 @@
 // "P.43" and "P.44 (Bar)": kind-and-number lookups, the brand's key, and part
 // rows that differ only in the constants around the two prices (43 and 42
 // values).
+#include "insert/earlier/insert_earlier.h"
 #include "insert/insertion_loop.h"
-#include "insert/later/insert_later.h"
 #include "insert/part_row_pieces.h"
 
 namespace corrisel {
