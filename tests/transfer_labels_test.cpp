@@ -6,6 +6,11 @@
 // Server connection string.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "fixtures/odbc_driver.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
