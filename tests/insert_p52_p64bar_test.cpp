@@ -105,6 +105,105 @@ INSTANTIATE_TEST_SUITE_P(Labels, SearchTextMember, ::testing::ValuesIn(kLabels),
                            return fixtures::LabelTestName("", info.param.label);
                          });
 
+// Every statement of two passes as written, and the progress texts: a row
+// with a kind, names and models and no alternate (a lone group), then a row
+// without a kind whose only alternate, of another kind, stands in slot 2.
+TEST(SearchTextMemberStatements, TwoPassesAsWritten) {
+  struct Case {
+    const char* label;
+    Member member;
+    std::vector<std::string> statements;
+  };
+  // "P.64 (Bar)" and "P.65 (Bar)": found by FPartNO (the alternate whatever
+  // its kind), 36 values with neither BrandID nor display part number.
+  const std::vector<std::string> p64 = {
+      "Select PartID From Pta7 Where Kind = '1' And FPartNO = 'AB12C'",
+      "Insert Into Pta7 Values( 0, 0, 501, '1', 'AB12C', 'AB-12 C', '', '', '', '', 'FILTER  A, B', 'FILTER', "
+      "'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, 0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, "
+      "'', '' )",
+      "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )",
+      "Insert Into AltG7 Values( 0, 501, 0 )",
+      "Delete From PriceList Where BrandID = 7 And Kind = '1' And PartNO = 'AB-12 C'",
+      "Select PartID From Pta7 Where FPartNO = 'AB12D'",
+      "Insert Into Pta7 Values( 0, 0, 502, '', 'AB12D', 'AB-12 D', '', '', '', '', 'CAP', 'CAP', 'ฝา', 'ฝา', "
+      "'D', '', '', 'TH', 5, 0, 4, 0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', '' )",
+      "Insert Into Alt7 Values( 502, '', 'AB-12 D', 5 )",
+      "Select PartID From Pta7 Where FPartNO = 'XY9'",
+      "Insert Into Pta7 Values( 0, 0, 503, '2', 'XY9', 'XY/9', '', '', '', '', 'CAP', 'CAP', 'ฝา', 'ฝา', "
+      "'', '', '', '', 5, 0, 4, 0, 0, '', 0, 0, 0, 0, 0, '', '', 0, 0, 0, '', '' )",
+      "Insert Into Alt7 Values( 503, '2', 'XY/9', 5 )",
+      "Insert Into AltG7 Values( 0, 502, 503 )",
+      "Insert Into AltG7 Values( 0, 503, 502 )",
+      "Delete From PriceList Where BrandID = 7 And PartNO = 'AB-12 D'"};
+  // "P.52": found by kind and PartNO (the alternate with its own kind), 38
+  // values with BrandID and the display part number; the key of SUBARU is empty.
+  const std::vector<std::string> p52 = {
+      "Select PartID From Pta7 Where Kind = '1' And PartNO = 'AB-12 C'",
+      "Insert Into Pta7 Values( 0, 501, '1', '', 'AB-12 C', '', '', '', 'FILTER  A, B', 'FILTER', "
+      "'FILTER  A, B', 'FILTER', '', 'A, B', '', 'JP', 100, 0, 90, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, "
+      "'1-AB-12 C', 0, 0, 0, 0, 0, 0 )",
+      "Insert Into Alt7 Values( 501, '1', 'AB-12 C', 100 )",
+      "Insert Into AltG7 Values( 0, 501, 0 )",
+      "Delete From PriceList Where BrandID = 7 And Kind = '1' And PartNO = 'AB-12 C'",
+      "Select PartID From Pta7 Where PartNO = 'AB-12 D'",
+      "Insert Into Pta7 Values( 0, 502, '', '', 'AB-12 D', '', '', '', 'CAP', 'CAP', 'ฝา', 'ฝา', 'D', '', '', "
+      "'TH', 5, 0, 4, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, 'AB-12 D', 0, 0, 0, 0, 0, 0 )",
+      "Insert Into Alt7 Values( 502, '', 'AB-12 D', 5 )",
+      "Select PartID From Pta7 Where Kind = '2' And PartNO = 'XY/9'",
+      "Insert Into Pta7 Values( 0, 503, '2', '', 'XY/9', '', '', '', 'CAP', 'CAP', 'ฝา', 'ฝา', '', '', '', '', "
+      "5, 0, 4, 0, 0, '', 0, 0, 0, 0, '', 0, 7, 0, 0, '2-XY/9', 0, 0, 0, 0, 0, 0 )",
+      "Insert Into Alt7 Values( 503, '2', 'XY/9', 5 )",
+      "Insert Into AltG7 Values( 0, 502, 503 )",
+      "Insert Into AltG7 Values( 0, 503, 502 )",
+      "Delete From PriceList Where BrandID = 7 And PartNO = 'AB-12 D'"};
+  const Case cases[] = {{"P.52", corrisel::InsertNewParts_P52, p52},
+                        {"P.64 (Bar)", corrisel::InsertNewParts_P64Bar, p64},
+                        {"P.65 (Bar)", corrisel::InsertNewParts_P64Bar, p64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fixtures::ParvexOptions o;
+    o.label = c.label;
+    TransferFixture fx(o);
+    {
+      auto db = fx.Parvex();
+      fixtures::SetCounter(*db, "Pta7", Value(500));
+      Staged worked;
+      worked.kind = "1", worked.partNo = "AB-12 C", worked.eName = "FILTER";
+      worked.model1 = "A", worked.model2 = "B";
+      worked.import = "JP", worked.price = 100, worked.sale = 90;
+      Staged second;
+      second.partNo = "AB-12 D", second.eName = "CAP", second.tName = "ฝา";
+      second.altKind[1] = "2", second.altNo[1] = "XY/9";
+      second.description = "D", second.import = "TH", second.price = 5, second.sale = 4;
+      Stage(*db, second);
+      Stage(*db, worked);
+    }
+    fx.OpenConnections();
+    fixtures::ParvexStatements log(*fx.form, fx.parvexPath);
+    std::int16_t chunk = 3;
+
+    c.member(*fx.form, chunk);
+
+    std::vector<std::string> seen;
+    for (const std::string& s : log.statements) {
+      const bool partLookup = s.rfind("Select PartID From Pta7 Where ", 0) == 0 &&
+                              s.find(" Where PartID = ") == std::string::npos;  // not an id check
+      if (partLookup || s.rfind("Insert Into Pta7 ", 0) == 0 || s.rfind("Insert Into Alt7 ", 0) == 0 ||
+          s.rfind("Insert Into AltG7 ", 0) == 0 || s.rfind("Delete From PriceList ", 0) == 0)
+        seen.push_back(s);
+    }
+    EXPECT_EQ(seen, c.statements);
+
+    // The events of each pass run before its texts are shown: the second
+    // pass's events see the first pass's texts; the last texts stay.
+    ASSERT_EQ(fx.host.progress.size(), 2u);
+    EXPECT_EQ(fx.host.progress[1].qty, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (1)  50 %");
+    EXPECT_EQ(fx.host.progress[1].partNo, "1-AB-12 C - FILTER   A, B");
+    EXPECT_EQ(fx.form->txtQTY.Text, "กำลังเพิ่มข้อมูลใหม่  SUBARU_3  (0)  100 %");
+    EXPECT_EQ(fx.form->txtPartNO.Text, "AB-12 D - ฝา   ");
+  }
+}
+
 // Which numbers are found as existing parts. Part 701 is kind A, number 12-34
 // (key 1234): "P.52" finds it by kind and PartNO, "P.64 (Bar)" by kind and
 // the number without separators, and an alternate by that key whatever its

@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"P61PriceNeverSticks", "P.61 (Bar)", corrisel::UpdateExistingPart_P61Bar,
                   kResetPrice, "12-345", "Update Pta7 Set Price = 100", 3, "Pta7"},
         RetryCase{"P61QueueLost", "P.61 (Bar)", corrisel::UpdateExistingPart_P61Bar,
+                  kLoseStagedRows, "LOST-1", "Insert Into PriceList", 3, "PriceList"},
+        RetryCase{"P64PriceNeverSticks", "P.64 (Bar)", corrisel::UpdateExistingPart_P64Bar,
+                  kResetPrice, "12-345", "Update Pta7 Set Price = 100", 3, "Pta7"},
+        RetryCase{"P64SaleLostOnce", "P.64 (Bar)", corrisel::UpdateExistingPart_P64Bar,
+                  kResetFirstSale, "12-345", "Select PartID From Pta7 Where PartID = 501", 2, ""},
+        RetryCase{"P65QueueLost", "P.65 (Bar)", corrisel::UpdateExistingPart_P65Bar,
                   kLoseStagedRows, "LOST-1", "Insert Into PriceList", 3, "PriceList"}),
     fixtures::CaseName());
 
