@@ -2,6 +2,7 @@
 // part, brand and model, and the placeholder rows of a part without models.
 #include <gtest/gtest.h>
 
+#include "fixtures/parvex_models.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/update_support.h"
 #include "insert/later/insert_later.h"
@@ -176,6 +177,26 @@ TEST_F(ModelLinks, CounterWithoutANumberIsAnError) {
   }
   EXPECT_EQ(Count("Pta_ModelID"), 0);
   EXPECT_EQ(Count("Pta_BrandCar"), 0);
+}
+
+// The model tables as the preparation tools' databases have them: a model
+// that the transfer adds is found again by the next link, as the tools find
+// theirs.
+TEST(ModelLinksOnToolTables, NewModelIsFoundAgain) {
+  ParvexOptions o;
+  o.label = "V.31";
+  o.brandId = 7;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    fixtures::AddModelLinkTables(*db);
+  }
+  fx.OpenConnections();
+  LinkPartToModels(*fx.form, 501, Only(0, "IMPREZA"), "12-345");
+  LinkPartToModels(*fx.form, 502, Only(1, "IMPREZA"), "12-346");
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta_ModelID"), 1);
+  EXPECT_EQ(db->Count("Pta_BrandCar", "ModelID = 1"), 2);
 }
 
 }  // namespace
