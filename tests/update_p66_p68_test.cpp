@@ -116,6 +116,22 @@ TEST_P(NewestUpdate, PartWithUpRecKeepsItsTextsButTakesPricesAndLinks) {
   EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = 901"), 2);
 }
 
+// Two parts with the row's key (the second kept from text changes by its
+// UpRec): each takes the prices and its own model links.
+TEST_P(NewestUpdate, EveryPartWithTheKeyIsUpdated) {
+  PartRow second = fixtures::OldPart(906, "1", "AB 12", 2);
+  db_ = Db({Part901(), second});
+  Run(*db_, MakeFullRow("1", "AB-12"));
+  for (std::int32_t id : {901, 906}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Own("FPartNO", id), "AB121");
+    EXPECT_EQ(Own("Price || '/' || Sale", id), "100/90");
+    EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = " + std::to_string(id)), 2);
+  }
+  EXPECT_EQ(Own("EName", 901), "FILTER");
+  EXPECT_EQ(Own("EName", 906), "OLD");
+}
+
 TEST_P(NewestUpdate, NamesFoundInTheOwnDictionaryKeepTheirIds) {
   db_ = Db({Part901()}, [this](SqliteFile& db) {
     db.Exec("INSERT INTO Pta_" + c().own + " (PartID, FPartNO, FEName, ENameID, FTName, TNameID) "
