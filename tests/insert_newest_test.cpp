@@ -209,6 +209,23 @@ TEST_P(NewestInsert, LoneRowsDeleteTheirStagedRowsByKindAndNumber) {
   }
 }
 
+// Two staged rows whose numbers differ only in separators: the second finds
+// the part the first created, by its search key, under every brand rule.
+TEST_P(NewestInsert, SecondSpellingFindsTheFirstPart) {
+  const InsertCase& c = GetParam();
+  SetUpFixture(c);
+  {
+    auto db = fx->Parvex();
+    Stage(*db, c.brandId, {{"Kind", "1"}, {"PartNO", "AB 1"}, {"Price", 10}});
+    Stage(*db, c.brandId, {{"Kind", "1"}, {"PartNO", "AB-1"}, {"Price", 20}});
+  }
+  Insert();
+  EXPECT_EQ(Count("Pta_" + c.suffix), 1);
+  EXPECT_EQ(Text("SELECT FPartNO || '/' || Price FROM Pta_" + c.suffix), "AB11/10");
+  EXPECT_EQ(Text("SELECT group_concat(PartID || '-' || AltID) FROM Pta_AltG_" + c.suffix), "1001-0,1001-0");
+  EXPECT_EQ(Count("PriceList"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Labels, NewestInsert,
     ::testing::Values(
