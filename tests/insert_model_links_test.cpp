@@ -2,6 +2,7 @@
 // part, brand and model, and the placeholder rows of a part without models.
 #include <gtest/gtest.h>
 
+#include "fixtures/parvex_models.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/update_support.h"
 #include "insert/later/insert_later.h"
@@ -105,6 +106,47 @@ TEST_F(ModelLinks, NewModelIsFoundAgainByTheNextCall) {
                                               "LEGACY B4", "", "0"}));
 }
 
+// The rows carry each model text as passed; only the lookup key drops its
+// blanks and separators, so spellings of one model share one dictionary row
+// and one link, which keeps the first spelling.
+struct SpellingCase {
+  const char* name;
+  ModelTexts models;
+  std::vector<std::string> links;       // "modelId|model"
+  std::vector<std::string> dictionary;  // "modelId|BModel|FBModel|Model"
+};
+
+class ModelSpellings : public ModelLinks, public ::testing::WithParamInterface<SpellingCase> {};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ModelSpellings, RowsKeepTheTextAndShareTheKey) {
+  const SpellingCase& c = GetParam();
+  Link(501, c.models);
+  std::vector<std::string> links;
+  for (const auto& r : Rows("SELECT ModelID, Model FROM Pta_BrandCar ORDER BY rowid"))
+    links.push_back(r[0].ToText() + "|" + r[1].ToText());
+  EXPECT_EQ(links, c.links);
+  std::vector<std::string> dictionary;
+  for (const auto& r : Rows("SELECT ModelID, BModel, FBModel, Model FROM Pta_ModelID ORDER BY rowid"))
+    dictionary.push_back(r[0].ToText() + "|" + r[1].ToText() + "|" + r[2].ToText() + "|" + r[3].ToText());
+  EXPECT_EQ(dictionary, c.dictionary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelSpellings,
+    ::testing::Values(
+        SpellingCase{"TwoSpellingsInOneCall",
+                     {"LEGACY B4", "", " LEGACY-B4 "},
+                     {"301|LEGACY B4"},
+                     {"301|SUBARULEGACY B4|SUBARULEGACYB4|LEGACY B4"}},
+        SpellingCase{"BlanksAroundTheText",
+                     {"", " IMPREZA "},
+                     {"301| IMPREZA "},
+                     {"301|SUBARU IMPREZA |SUBARUIMPREZA| IMPREZA "}},
+        SpellingCase{"OnlySeparators", {"-"}, {"301|-"}, {"301|SUBARU-|SUBARU|-"}}),
+    fixtures::CaseName{});
+
 TEST_F(ModelLinks, ExistingLinkWritesNothing) {
   Link(501, Only(0, "IMPREZA"));
   fixtures::StatementLog log(form());
@@ -135,6 +177,26 @@ TEST_F(ModelLinks, CounterWithoutANumberIsAnError) {
   }
   EXPECT_EQ(Count("Pta_ModelID"), 0);
   EXPECT_EQ(Count("Pta_BrandCar"), 0);
+}
+
+// The model tables as the preparation tools' databases have them: a model
+// that the transfer adds is found again by the next link, as the tools find
+// theirs.
+TEST(ModelLinksOnToolTables, NewModelIsFoundAgain) {
+  ParvexOptions o;
+  o.label = "V.31";
+  o.brandId = 7;
+  TransferFixture fx(o);
+  {
+    auto db = fx.Parvex();
+    fixtures::AddModelLinkTables(*db);
+  }
+  fx.OpenConnections();
+  LinkPartToModels(*fx.form, 501, Only(0, "IMPREZA"), "12-345");
+  LinkPartToModels(*fx.form, 502, Only(1, "IMPREZA"), "12-346");
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Pta_ModelID"), 1);
+  EXPECT_EQ(db->Count("Pta_BrandCar", "ModelID = 1"), 2);
 }
 
 }  // namespace

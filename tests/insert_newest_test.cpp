@@ -209,11 +209,30 @@ TEST_P(NewestInsert, LoneRowsDeleteTheirStagedRowsByKindAndNumber) {
   }
 }
 
+// Two staged rows whose numbers differ only in separators: the second finds
+// the part the first created, by its search key, under every brand rule.
+TEST_P(NewestInsert, SecondSpellingFindsTheFirstPart) {
+  const InsertCase& c = GetParam();
+  SetUpFixture(c);
+  {
+    auto db = fx->Parvex();
+    Stage(*db, c.brandId, {{"Kind", "1"}, {"PartNO", "AB 1"}, {"Price", 10}});
+    Stage(*db, c.brandId, {{"Kind", "1"}, {"PartNO", "AB-1"}, {"Price", 20}});
+  }
+  Insert();
+  EXPECT_EQ(Count("Pta_" + c.suffix), 1);
+  EXPECT_EQ(Text("SELECT FPartNO || '/' || Price FROM Pta_" + c.suffix), "AB11/10");
+  EXPECT_EQ(Text("SELECT group_concat(PartID || '-' || AltID) FROM Pta_AltG_" + c.suffix), "1001-0,1001-0");
+  EXPECT_EQ(Count("PriceList"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Labels, NewestInsert,
     ::testing::Values(
         InsertCase{"P68Bar", "P.68 (Bar)", 7, "SUBARU", "007", "12345A-1", "1234B", P68Part("SUBARU"), kP68Alt,
                    true},
+        InsertCase{"P68BarBrand45", "P.68 (Bar)", 45, "SUBARU", "045", "12345A-1", "1234B", P68Part("SUBARU"),
+                   kP68Alt, true},
         InsertCase{"P68BarBrand123", "P.68 (Bar)", 123, "SUBARU", "123", "12345A-1", "1234B", P68Part("SUBARU"),
                    kP68Alt, true},
         // SUZUKI's keys keep their blanks and separators; their search keys do not.
@@ -311,10 +330,59 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // One staged row with an alternate, every statement in order as the member
-// builds it (the counters' own statements left out).
-TEST(NewestInsertStatements, WorkedRowUnderP68Bar) {
+// builds it (the counters' own statements left out), per label.
+struct StatementCase {
+  const char* name;
+  const char* label;
+  std::string suffix;
+  // The part row, barcode row (none under "P.66 (Bar)"), price row and model
+  // links of a new part with this id, key and search key.
+  std::function<std::vector<std::string>(const std::string& id, const std::string& key,
+                                         const std::string& searchKey, bool firstPart)>
+      newPart;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> P68BarNewPart(const std::string& id, const std::string& key, const std::string& searchKey,
+                                       bool firstPart) {
+  std::vector<std::string> s = {
+      "Insert Into Pta_BarCode Values( " + id + ", 7, '" + key + "' )",
+      "Insert Into Pta_007 Values( 0, 0, 0, 0, 0, 0, 1, 0, 0, 7, 0, 0, 0, " + id +
+          ", 0, 101, 201, 0, 'SUBARU', 'แท้', '', '" + key + "', '" + searchKey + "', '" + key +
+          "', 'F', 'FILTER', 'FILTER', 'F', 'FILTER', 'FILTER', '', '', '', 'SEDAN', 'JP', 1, 100, '', 0, 90, '', 0, "
+          "'', '', 0, '', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, " +
+          Today() + " )",
+      "Insert Into Pta_Alt_007 Values( " + id + ", 0, 7, 0, '" + key + "', '" + key + "', 'แท้', 100, 90, 0, 0 )",
+      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUBARUSEDAN' "};
+  if (firstPart) {
+    s.push_back(
+        "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) Values( 0, 7, 301, "
+        "'SUBARUSEDAN', 'SUBARUSEDAN', 'SEDAN', '', 0 )");
+  } else {
+    s.push_back("Select PartID From Pta_BrandCar Where PartID = " + id + " And BrandID = 7 And ModelID = 301");
+  }
+  s.push_back("Insert Into Pta_BrandCar Values( " + id + ", 7, 301, 'SUBARU', 'SEDAN' )");
+  return s;
+}
+
+// 47 values: no description, import mark or model; no barcode, no links.
+std::vector<std::string> P66BarNewPart(const std::string& id, const std::string& key, const std::string& searchKey,
+                                       bool) {
+  return {"Insert Into Pta_07 Values( 1, 0, 0, 0, 0, 7, 0, 0, 0, 0, " + id +
+              ", 0, 101, 201, 1, 'แท้เบิกห้าง', '', '', '" + searchKey + "', '" + key +
+              "', 'F', 'FILTER', 'FILTER', 'F', 'FILTER', 'FILTER', '', 'SUBARU', '', '', 100, '', 90, '', '', '', "
+              "0, 0, 0, 0, 0, '', 0, 0, 0, 0, " +
+              Today() + " )",
+          "Insert Into Pta_Alt_07 Values( " + id + ", 0, 7, 'แท้เบิกห้าง', '', '" + key + "', 100, 90, 0, 0 )"};
+}
+
+class NewestInsertStatements : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(NewestInsertStatements, WorkedRow) {
+  const StatementCase& c = GetParam();
   ParvexOptions o;
-  o.label = "P.68 (Bar)";
+  o.label = c.label;
   TransferFixture fx(o);
   Stage(*fx.Parvex(), 7,
         {{"Kind", "1"}, {"PartNO", "12-345"}, {"AltNO_1", "12-34A"}, {"EName", "FILTER"}, {"Model_1", "SEDAN"},
@@ -322,7 +390,10 @@ TEST(NewestInsertStatements, WorkedRowUnderP68Bar) {
   fx.OpenConnections();
   fixtures::StatementLog log(*fx.form);
   std::int16_t chunk = 1;
-  corrisel::InsertNewParts_P68Bar(*fx.form, chunk);
+  if (std::string(c.label) == "P.68 (Bar)")
+    corrisel::InsertNewParts_P68Bar(*fx.form, chunk);
+  else
+    corrisel::InsertNewParts_P66Bar(*fx.form, chunk);
   std::vector<std::string> seen;
   for (const std::string& s : log.all())
     if (s.rfind("Select NameID, LastID", 0) != 0 && s.rfind("UPDATE LastID", 0) != 0) seen.push_back(s);
@@ -332,50 +403,37 @@ TEST(NewestInsertStatements, WorkedRowUnderP68Bar) {
       "AltNO_5, EName, TName, Model_1, Model_2, Model_3, Model_4, Model_5, Model_6, Model_7, Model_8, Model_9, "
       "Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale From PriceList Where "
       "BrandID = 7 Order By PartNO";
-  auto partRow = [](const std::string& id, const std::string& key, const std::string& searchKey) {
-    return "Insert Into Pta_007 Values( 0, 0, 0, 0, 0, 0, 1, 0, 0, 7, 0, 0, 0, " + id +
-           ", 0, 101, 201, 0, 'SUBARU', 'แท้', '', '" + key + "', '" + searchKey + "', '" + key +
-           "', 'F', 'FILTER', 'FILTER', 'F', 'FILTER', 'FILTER', '', '', '', 'SEDAN', 'JP', 1, 100, '', 0, 90, '', 0, "
-           "'', '', 0, '', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, " +
-           Today() + " )";
+  const std::string& s = c.suffix;
+  auto freeIdChecks = [&s](const std::string& id) {
+    return std::vector<std::string>{"Select PartID From Pta_" + s + " Where PartID = " + id,
+                                    "Select AltID From Pta_Alt_" + s + " Where AltID = " + id,
+                                    "Select PartID From Pta_AltG_" + s + " Where PartID = " + id};
   };
-  const std::vector<std::string> expected = {
-      "Select Count(PartNO) As Rec_Count From PriceList Where BrandID = 7",
-      staged,
-      "Select PartID From Pta_007 Where FPartNO = '123451'",
-      "Select PartID From Pta_007 Where PartID = 1001",
-      "Select AltID From Pta_Alt_007 Where AltID = 1001",
-      "Select PartID From Pta_AltG_007 Where PartID = 1001",
-      "Select ENameID From Pta_007 Where FEName = 'FILTER' ",
-      "Select TNameID From Pta_007 Where FTName = 'FILTER' ",
-      "Insert Into Pta_BarCode Values( 1001, 7, '12345-1' )",
-      partRow("1001", "12345-1", "123451"),
-      "Insert Into Pta_Alt_007 Values( 1001, 0, 7, 0, '12345-1', '12345-1', 'แท้', 100, 90, 0, 0 )",
-      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUBARUSEDAN' ",
-      "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) Values( 0, 7, 301, "
-      "'SUBARUSEDAN', 'SUBARUSEDAN', 'SEDAN', '', 0 )",
-      "Insert Into Pta_BrandCar Values( 1001, 7, 301, 'SUBARU', 'SEDAN' )",
-      "Select PartID From Pta_007 Where FPartNO = '1234A'",
-      "Select PartID From Pta_007 Where PartID = 1002",
-      "Select AltID From Pta_Alt_007 Where AltID = 1002",
-      "Select PartID From Pta_AltG_007 Where PartID = 1002",
-      "Insert Into Pta_BarCode Values( 1002, 7, '1234A' )",
-      partRow("1002", "1234A", "1234A"),
-      "Insert Into Pta_Alt_007 Values( 1002, 0, 7, 0, '1234A', '1234A', 'แท้', 100, 90, 0, 0 )",
-      "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUBARUSEDAN' ",
-      "Select PartID From Pta_BrandCar Where PartID = 1002 And BrandID = 7 And ModelID = 301",
-      "Insert Into Pta_BrandCar Values( 1002, 7, 301, 'SUBARU', 'SEDAN' )",
-      "Select Count(Pta_007.PartID) As Rec_Count From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = "
-      "Pta_007.PartID Where Pta_AltG_007.PartID = 1001",
-      "Select Pta_007.PartID From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = Pta_007.PartID Where "
-      "Pta_AltG_007.PartID = 1001",
-      "Delete From Pta_AltG_007 Where PartID = 1001",
-      "Insert Into Pta_AltG_007 Values( 1001, 1002 )",
-      "Delete From Pta_AltG_007 Where PartID = 1002",
-      "Insert Into Pta_AltG_007 Values( 1002, 1001 )",
-      "Delete From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '12-345'",
-      staged};
+  std::vector<std::string> expected = {"Select Count(PartNO) As Rec_Count From PriceList Where BrandID = 7", staged,
+                                       "Select PartID From Pta_" + s + " Where FPartNO = '123451'"};
+  auto append = [&expected](const std::vector<std::string>& more) {
+    expected.insert(expected.end(), more.begin(), more.end());
+  };
+  append(freeIdChecks("1001"));
+  append({"Select ENameID From Pta_" + s + " Where FEName = 'FILTER' ",
+          "Select TNameID From Pta_" + s + " Where FTName = 'FILTER' "});
+  append(c.newPart("1001", "12345-1", "123451", true));
+  append({"Select PartID From Pta_" + s + " Where FPartNO = '1234A'"});
+  append(freeIdChecks("1002"));
+  append(c.newPart("1002", "1234A", "1234A", false));
+  append({"Select Count(Pta_" + s + ".PartID) As Rec_Count From Pta_AltG_" + s + " Inner Join Pta_" + s +
+              " On Pta_AltG_" + s + ".AltID = Pta_" + s + ".PartID Where Pta_AltG_" + s + ".PartID = 1001",
+          "Select Pta_" + s + ".PartID From Pta_AltG_" + s + " Inner Join Pta_" + s + " On Pta_AltG_" + s +
+              ".AltID = Pta_" + s + ".PartID Where Pta_AltG_" + s + ".PartID = 1001",
+          "Delete From Pta_AltG_" + s + " Where PartID = 1001", "Insert Into Pta_AltG_" + s + " Values( 1001, 1002 )",
+          "Delete From Pta_AltG_" + s + " Where PartID = 1002", "Insert Into Pta_AltG_" + s + " Values( 1002, 1001 )",
+          "Delete From PriceList Where BrandID = 7 And Kind = '1' And PartNO = '12-345'", staged});
   EXPECT_EQ(seen, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Labels, NewestInsertStatements,
+                         ::testing::Values(StatementCase{"P68Bar", "P.68 (Bar)", "007", P68BarNewPart},
+                                           StatementCase{"P66Bar", "P.66 (Bar)", "07", P66BarNewPart}),
+                         fixtures::CaseName{});
 
 }  // namespace

@@ -116,6 +116,22 @@ TEST_P(NewestUpdate, PartWithUpRecKeepsItsTextsButTakesPricesAndLinks) {
   EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = 901"), 2);
 }
 
+// Two parts with the row's key (the second kept from text changes by its
+// UpRec): each takes the prices and its own model links.
+TEST_P(NewestUpdate, EveryPartWithTheKeyIsUpdated) {
+  PartRow second = fixtures::OldPart(906, "1", "AB 12", 2);
+  db_ = Db({Part901(), second});
+  Run(*db_, MakeFullRow("1", "AB-12"));
+  for (std::int32_t id : {901, 906}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Own("FPartNO", id), "AB121");
+    EXPECT_EQ(Own("Price || '/' || Sale", id), "100/90");
+    EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = " + std::to_string(id)), 2);
+  }
+  EXPECT_EQ(Own("EName", 901), "FILTER");
+  EXPECT_EQ(Own("EName", 906), "OLD");
+}
+
 TEST_P(NewestUpdate, NamesFoundInTheOwnDictionaryKeepTheirIds) {
   db_ = Db({Part901()}, [this](SqliteFile& db) {
     db.Exec("INSERT INTO Pta_" + c().own + " (PartID, FPartNO, FEName, ENameID, FTName, TNameID) "
@@ -135,28 +151,32 @@ TEST_P(NewestUpdate, NamesFoundInTheOwnDictionaryKeepTheirIds) {
 // brand 46 is listed but its table lacks the part; member 905 carries the
 // own brand. Brand 45's table also has a dictionary row for the name, which
 // is not consulted.
+void AddListedBrands(SqliteFile& db, const LabelCase& c) {
+  fixtures::ParvexOptions o;
+  o.label = c.label;
+  for (int brand : {45, 46}) {
+    o.brandId = brand;
+    fixtures::AddNewestBrandTables(db, o);
+  }
+  o.brandId = 45;
+  fixtures::AddParts(db, o, {Part901()});
+  db.Exec("INSERT INTO Pta_Alt_" + c.brand45 + " (AltID, APrice, AltNO) VALUES (901, 50, 'AB-12')");
+  db.Exec("INSERT INTO Pta_" + c.brand45 + " (PartID, FEName, ENameID) VALUES (960, 'FILTER', 77)");
+  o.brandId = 46;
+  fixtures::AddParts(db, o, {fixtures::OldPart(999, "1", "AB-12")});
+  const std::string own = c.own;
+  db.Exec("UPDATE Pta_" + own + " SET BrandID = 45 WHERE PartID IN (902, 904)");
+  db.Exec("UPDATE Pta_" + own + " SET BrandID = 46 WHERE PartID = 903");
+  for (int member : {902, 903, 904, 905}) db.Run("INSERT INTO Pta_AltG_" + own + " VALUES (901, ?)", {member});
+}
+
+std::vector<PartRow> GroupParts() {
+  return {Part901(), fixtures::OldPart(902, "", "M-2"), fixtures::OldPart(903, "", "M-3"),
+          fixtures::OldPart(904, "", "M-4"), fixtures::OldPart(905, "", "M-5")};
+}
+
 TEST_P(NewestUpdate, EveryListedBrandHoldingThePartIsUpdatedAndVerified) {
-  db_ = Db({Part901(), fixtures::OldPart(902, "", "M-2"), fixtures::OldPart(903, "", "M-3"),
-            fixtures::OldPart(904, "", "M-4"), fixtures::OldPart(905, "", "M-5")},
-           [this](SqliteFile& db) {
-             fixtures::ParvexOptions o;
-             o.label = c().label;
-             for (int brand : {45, 46}) {
-               o.brandId = brand;
-               fixtures::AddNewestBrandTables(db, o);
-             }
-             o.brandId = 45;
-             fixtures::AddParts(db, o, {Part901()});
-             db.Exec("INSERT INTO Pta_Alt_" + c().brand45 + " (AltID, APrice) VALUES (901, 50)");
-             db.Exec("INSERT INTO Pta_" + c().brand45 + " (PartID, FEName, ENameID) VALUES (960, 'FILTER', 77)");
-             o.brandId = 46;
-             fixtures::AddParts(db, o, {fixtures::OldPart(999, "1", "AB-12")});
-             const std::string own = c().own;
-             db.Exec("UPDATE Pta_" + own + " SET BrandID = 45 WHERE PartID IN (902, 904)");
-             db.Exec("UPDATE Pta_" + own + " SET BrandID = 46 WHERE PartID = 903");
-             for (int member : {902, 903, 904, 905})
-               db.Run("INSERT INTO Pta_AltG_" + own + " VALUES (901, ?)", {member});
-           });
+  db_ = Db(GroupParts(), [this](SqliteFile& db) { AddListedBrands(db, c()); });
   StatementLog log(db_->form());
   Run(*db_, MakeFullRow("1", "AB-12"));
 
@@ -194,6 +214,32 @@ TEST_P(NewestUpdate, SuzukiRewritesThePartNumberInAllThreeTables) {
     EXPECT_EQ(Own("FPartNO"), "AB121");
     EXPECT_EQ(Own("EName"), "OLD");  // UpRec still keeps the texts
   }
+}
+
+// SUZUKI's part number reaches the parts table and price row of every listed
+// brand that holds the part, and the document once per such brand, whatever
+// the part's UpRec and the names switch; a brand lacking the part is not written.
+TEST_P(NewestUpdate, SuzukiRewriteReachesEveryListedBrandHoldingThePart) {
+  db_ = Db(GroupParts(), [this](SqliteFile& db) {
+    AddListedBrands(db, c());
+    db.Exec("UPDATE Pta_" + c().own + " SET UpRec = 3 WHERE PartID = 901");
+  });
+  db_->form().strBrandName = "SUZUKI";
+  db_->form().intUpdateNames = 0;
+  StatementLog log(db_->form());
+  Run(*db_, MakeUpdateRow("1", "ab-12"));
+  const std::string partNo = c().rewritesSuzuki ? "ab-12" : "AB-12";
+  for (const std::string& suffix : {c().own, c().brand45}) {
+    SCOPED_TRACE(suffix);
+    EXPECT_EQ(db_->Text("SELECT PartNO FROM Pta_" + suffix + " WHERE PartID = 901"), partNo);
+    EXPECT_EQ(db_->Text("SELECT AltNO FROM Pta_Alt_" + suffix + " WHERE AltID = 901"), partNo);
+    EXPECT_EQ(db_->Text("SELECT FPartNO FROM Pta_" + suffix + " WHERE PartID = 901"), "AB121");
+  }
+  EXPECT_EQ(Doc("PartNO"), partNo);
+  EXPECT_EQ(log.StartingWith("Update Pta_Doc Set PartNO = 'ab-12' Where PartID = 901").size(),
+            c().rewritesSuzuki ? 2u : 0u);
+  EXPECT_EQ(log.StartingWith("Update Pta_" + c().brand46).size(), 0u);
+  EXPECT_EQ(db_->Text("SELECT PartNO FROM Pta_" + c().brand46 + " WHERE PartID = 999"), "AB-12");
 }
 
 TEST_P(NewestUpdate, ZeroPricesWriteNoPriceAndNeedNoVerification) {
