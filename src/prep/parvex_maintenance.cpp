@@ -2,6 +2,7 @@
 // model, and the purge of parts without a part number.
 #include "frame/frame.h"
 #include "helpers/helpers.h"
+#include "insert/later/insert_later.h"
 #include "prep/prep.h"
 
 namespace corrisel {
@@ -24,29 +25,28 @@ void Run(frmBrisvale& f, const std::string& sql) {
   f.cnADO2->Execute(f.strSQL);
 }
 
-// The number of the model whose dictionary row has FBModel = key, or a new
-// one with its dictionary row written.
-std::int32_t ModelNumber(frmBrisvale& f, const std::string& key, const std::string& model) {
-  f.strSQL = "Select Distinct ModelID From Pta_ModelID Where FBModel = '" + ado::Quote(key) + "' ";
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  if (!f.rsFind->Eof()) {
-    const std::int32_t m = f.rsFind->Fields("ModelID").ToLong();
+// The number of the model in the dictionary, or a new one with its
+// dictionary row written (the same row the transfer's model links write, so
+// each finds the other's models).
+std::int32_t ModelNumber(frmBrisvale& f, const std::string& model) {
+  if (FindModelID(f, f.strBrandName + model) == 1) {
+    std::int32_t m = 0;
+    try {
+      m = f.rsFind->Fields("ModelID").ToLong();
+    } catch (...) {
+      f.rsFind->Close();
+      throw;
+    }
     f.rsFind->Close();
     return m;
   }
-  f.rsFind->Close();
   const std::int32_t m = GetNextID(f, "ModelID");
   // Model 0 stands for "no model" in the links; a counter that gave no number
   // must not create one.
   if (m <= 0)
     throw ado::Error("counter ModelID of LastID gave " + std::to_string(m) + " for model " + model +
                      "; nothing was written");
-  const std::string b = Number(f.lngBrandID);
-  Run(f, "Insert Into Pta_ModelID Values( 0, " + b + ", " + Number(m) + ", '" + ado::Quote(f.strBrandName + model) +
-             "', '" + ado::Quote(MakeSearchKey(model)) + "', '" + ado::Quote(model) + "', '', 0 )");
-  // Whatever position FBModel has in the table, it holds the key the lookup
-  // above uses, so the next link of this model (and the transfer's) finds it.
-  Run(f, "Update Pta_ModelID Set FBModel = '" + ado::Quote(key) + "' Where ModelID = " + Number(m));
+  WriteModelDictionaryRow(f, m, model);
   return m;
 }
 
@@ -64,8 +64,7 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
     Run(f, "Insert Into Pta_Model Values( " + p + ", 0 )");
     return 0;
   }
-  const std::string key = MakeSearchKey(f.strBrandName + modelText);
-  const std::string m = Number(ModelNumber(f, key, modelText));
+  const std::string m = Number(ModelNumber(f, modelText));
   if (!Found(f, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b + " And ModelID = " + m))
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", " + m + ", '" + brand + "', '" +
                ado::Quote(modelText) + "' )");

@@ -35,6 +35,9 @@ ModelTexts ModelsOf(const UpdateRow& row);
 std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTexts& models,
                               std::string_view partNo);
 // 1 with rsFind open on the dictionary rows of the model, else 0 (rsFind closed).
+// A new row of the model dictionary Pta_ModelID for `model` of strBrandName,
+// under `modelId`, found again by FindModelID.
+void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model);
 std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel);
 // 1 when Pta_BrandCar links the part to that brand and model; rsFind closed.
 std::int16_t HasBrandCarLink(frmBrisvale& f, std::int32_t partId, std::int32_t brandId,

@@ -47,15 +47,6 @@ void WriteLink(frmBrisvale& f, std::int32_t partId, std::int32_t modelId, const 
              Num(modelId) + ", " + Q(f.strBrandName) + ", " + Q(model) + " )");
 }
 
-// A new dictionary row. Its FBModel holds the key that FindModelID looks the
-// model up by, so the model is found again by the next link.
-void WriteDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& brandModel,
-                        const std::string& model) {
-  Run(f, "Insert Into Pta_ModelID (RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync) "
-         "Values( 0, " + Num(f.lngBrandID) + ", " + Num(modelId) + ", " + Q(brandModel) + ", " +
-             Q(MakeSearchKey(brandModel)) + ", " + Q(model) + ", '', 0 )");
-}
-
 void LinkModel(frmBrisvale& f, std::int32_t partId, const std::string& model, std::string_view partNo) {
   const std::string brandModel = f.strBrandName + model;
   if (FindModelID(f, brandModel) == 1) {
@@ -75,7 +66,7 @@ void LinkModel(frmBrisvale& f, std::int32_t partId, const std::string& model, st
   if (modelId <= 0)
     throw ado::Error("LastID: the counter ModelID gave no number for model " + model + " of part " +
                      std::string(partNo));
-  WriteDictionaryRow(f, modelId, brandModel, model);
+  WriteModelDictionaryRow(f, modelId, model);
   WriteLink(f, partId, modelId, model);
 }
 
@@ -95,6 +86,18 @@ std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTe
   for (const std::string& model : models)
     if (!Trim(model).empty()) LinkModel(f, partId, model, partNo);
   return 0;
+}
+
+void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model) {
+  const std::string brandModel = f.strBrandName + model;
+  Run(f, "Insert Into Pta_ModelID Values( 0, " + Num(f.lngBrandID) + ", " + Num(modelId) + ", " +
+             Q(brandModel) + ", " + Q(MakeSearchKey(model)) + ", " + Q(model) + ", '', 0 )");
+  // The row goes in by position as the database's own programs write it; only
+  // ModelID and FBModel are known by name. Whatever position FBModel has, it
+  // must hold the key FindModelID looks the model up by, or the model would
+  // never be found again and every transfer would add it once more.
+  Run(f, "Update Pta_ModelID Set FBModel = " + Q(MakeSearchKey(brandModel)) + " Where ModelID = " +
+             Num(modelId));
 }
 
 std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel) {
