@@ -33,31 +33,6 @@ std::string SuffixOrError(const NewestCall& c, std::int32_t brandId) {
   return suffix;
 }
 
-// The id of a name in the own brand's name dictionary, or a new one.
-std::int32_t NameId(frmBrisvale& f, const NewestCall& c, const std::string& name,
-                    const char* idColumn, const char* keyColumn, const char* counter) {
-  f.strSQL = std::string("Select ") + idColumn + " From Pta_" + c.ownSuffix + " Where " + keyColumn +
-             " = " + Quoted(MakeSearchKey(name)) + " ";
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  if (!f.rsFind->Eof()) {
-    std::int32_t id = 0;
-    try {
-      id = f.rsFind->Fields(idColumn).ToLong();
-    } catch (...) {
-      f.rsFind->Close();
-      throw;
-    }
-    f.rsFind->Close();
-    return id;
-  }
-  f.rsFind->Close();
-  const std::int32_t id = GetNextID(f, counter);
-  // A name that is not blank never takes the id of the blank name.
-  if (id <= 0)
-    throw ado::Error(std::string("LastID: the counter ") + counter + " gave no number for part " +
-                     Trim(c.row.PartNO));
-  return id;
-}
 
 // The English or Thai name with its dictionary id and first character, in
 // the listed brand's parts table and in the part's document.
@@ -65,7 +40,7 @@ void WriteName(frmBrisvale& f, const NewestCall& c, std::int32_t partId, const s
                const std::string& name, const char* idColumn, const char* chrColumn,
                const char* nameColumn, const char* keyColumn, const char* counter) {
   const std::string chr = Left(MakeThaiSortKeyByVowel(ado::Value(Trim(name))), 1);
-  const std::int32_t id = NameId(f, c, name, idColumn, keyColumn, counter);
+  const std::int32_t id = NameDictionaryId(f, c.ownSuffix, name, idColumn, keyColumn, counter, Trim(c.row.PartNO));
   RunStatement(f, "Update Pta_" + brandSuffix + " Set " + idColumn + " = " + PartIdText(id) + ", " +
                       chrColumn + " = " + Quoted(chr) + ", " + nameColumn + " = " + Quoted(name) +
                       " Where PartID = " + PartIdText(partId));

@@ -35,6 +35,13 @@ ModelTexts ModelsOf(const UpdateRow& row);
 std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTexts& models,
                               std::string_view partNo);
 // 1 with rsFind open on the dictionary rows of the model, else 0 (rsFind closed).
+// The dictionary id of a part name under the newest schemas: the `idColumn`
+// of a part of Pta_<suffix> whose `keyColumn` holds the name's search key, or
+// a new id from `counter` (an error naming the counter and `partNo` when it
+// gives none).
+std::int32_t NameDictionaryId(frmBrisvale& f, const std::string& suffix, const std::string& name,
+                              const char* idColumn, const char* keyColumn, const char* counter,
+                              const std::string& partNo);
 // A new row of the model dictionary Pta_ModelID for `model` of strBrandName,
 // under `modelId`, found again by FindModelID.
 void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model);

@@ -149,21 +149,7 @@ void NameIdOf(frmBrisvale& f, const NewestCall& c, const NewestRow& r, const std
   chr.clear();
   if (Trim(name).empty()) return;
   chr = Left(MakeThaiSortKeyByVowel(ado::Value(Trim(name))), 1);
-  f.strSQL = std::string("Select ") + idColumn + " From Pta_" + c.suffix + " Where " + keyColumn + " = " +
-             Q(MakeSearchKey(name)) + " ";
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  if (!f.rsFind->Eof()) {
-    try {
-      id = f.rsFind->Fields(idColumn).ToLong();
-    } catch (...) {
-      f.rsFind->Close();
-      throw;
-    }
-    f.rsFind->Close();
-    return;
-  }
-  f.rsFind->Close();
-  id = DrawNewId(f, counter, r.partNo);
+  id = NameDictionaryId(f, c.suffix, name, idColumn, keyColumn, counter, r.partNo);
 }
 
 void DetermineNames(frmBrisvale& f, const NewestCall& c, const NewestRow& r, NameIds& names) {
