@@ -8,6 +8,7 @@
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
+#include "ado/sqlite_statements.h"
 
 namespace ado::detail {
 
@@ -92,30 +93,36 @@ std::string WithRowid(const std::string& sql) {
   return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
 }
 
-// The rows of one statement, stepped one at a time; the statement is
-// finalized when the last row has been given or the cursor goes.
+// The rows of one statement, stepped one at a time; the statement is given
+// back when the last row has been given or the cursor goes. The first step
+// comes before the columns are read, so that they describe the statement as
+// it runs, after any recompiling for a changed schema.
 class SqliteCursor : public Cursor {
  public:
-  SqliteCursor(std::unique_ptr<Statement> st, bool rowidFirst, ResultSet& head)
+  SqliteCursor(StatementLease st, bool rowidFirst, ResultSet& head)
       : st_(std::move(st)), first_(rowidFirst ? 1 : 0) {
+    havePending_ = st_.Step();
     head.rowidsTied = rowidFirst;
-    n_ = sqlite3_column_count(st_->get());
+    sqlite3_stmt* s = st_.get();
+    n_ = sqlite3_column_count(s);
     for (int i = first_; i < n_; ++i) {
-      auto name = sqlite3_column_name(st_->get(), i);
-      auto origin = sqlite3_column_origin_name(st_->get(), i);
+      auto name = sqlite3_column_name(s, i);
+      auto origin = sqlite3_column_origin_name(s, i);
       head.columns.emplace_back(name ? name : "");
       head.baseColumns.emplace_back(origin ? origin : "");
-      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(st_->get(), i)));
+      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
     }
+    if (!havePending_) st_ = StatementLease();
   }
 
   bool Fetch(ResultSet& rs) override {
-    if (!st_) return false;
-    if (!st_->Step()) {
-      st_.reset();
+    if (!st_.get()) return false;
+    if (!havePending_ && !st_.Step()) {
+      st_ = StatementLease();
       return false;
     }
-    auto* st = st_->get();
+    havePending_ = false;
+    auto* st = st_.get();
     std::vector<Value> row;
     row.reserve(kinds_.size());
     for (int i = first_; i < n_; ++i) row.push_back(ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)]));
@@ -126,7 +133,8 @@ class SqliteCursor : public Cursor {
   }
 
  private:
-  std::unique_ptr<Statement> st_;
+  StatementLease st_;
+  bool havePending_ = false;  // the first step gave a row not handed over yet
   int first_;  // 1 when the rowid comes first
   int n_ = 0;
   std::vector<ColumnKind> kinds_;
@@ -149,6 +157,7 @@ class SqliteEngine : public Engine {
       sqlite3_busy_timeout(db_, commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX);
       Run("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
+      statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -156,13 +165,16 @@ class SqliteEngine : public Engine {
   }
 
   ~SqliteEngine() override {
+    statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
   }
 
   void Execute(const std::string& sql) override {
     changes_ = -1;
-    Run(sql);
+    auto st = statements_->Prepare(sql);
+    while (st.Step()) {
+    }
     changes_ = sqlite3_changes64(db_);
   }
 
@@ -170,16 +182,16 @@ class SqliteEngine : public Engine {
     if (withRowids) {
       auto tied = WithRowid(sql);
       if (!tied.empty()) {
-        std::unique_ptr<Statement> st;
+        StatementLease st;
         try {
-          st = std::make_unique<Statement>(db_, tied);
+          st = statements_->Prepare(tied);
         } catch (const Error&) {
           // No rowid to be had (a view, a table without rowid): read as written.
         }
-        if (st) return std::make_unique<SqliteCursor>(std::move(st), true, head);
+        if (st.get()) return std::make_unique<SqliteCursor>(std::move(st), true, head);
       }
     }
-    return std::make_unique<SqliteCursor>(std::make_unique<Statement>(db_, sql), false, head);
+    return std::make_unique<SqliteCursor>(statements_->Prepare(sql), false, head);
   }
 
   void Begin() override { Run("BEGIN"); }
@@ -197,6 +209,7 @@ class SqliteEngine : public Engine {
   }
 
   sqlite3* db_ = nullptr;
+  std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };
 

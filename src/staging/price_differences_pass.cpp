@@ -61,7 +61,7 @@ void TransferPriceDifferences(frmBrisvale& f) {
     TakePriceForMissingSale(row);
     ++j;
     ShowTransferProgress(f, row, "All", j, total);
-    UpdatePriceDifferenceRow(f, row);
+    UpdateEntry(f, row, UpdatePriceDifferenceRow);
     f.rsList->MoveNext();
   }
   f.rsList->Close();
