@@ -169,13 +169,12 @@ long Recordset::RecordCount() const {
 }
 
 int Recordset::indexOf(const std::string& name) const {
-  auto wanted = detail::Lower(name);
   for (std::size_t i = 0; i < data_.columns.size(); ++i)
-    if (detail::Lower(data_.columns[i]) == wanted) return static_cast<int>(i);
+    if (detail::EqualsIgnoringCase(data_.columns[i], name)) return static_cast<int>(i);
   // Qualified names match by their last part: Pta7.PartID is PartID.
-  auto last = detail::Lower(detail::LastNamePart(name));
+  const std::string last = detail::LastNamePart(name);
   for (std::size_t i = 0; i < data_.columns.size(); ++i)
-    if (detail::Lower(detail::LastNamePart(data_.columns[i])) == last) return static_cast<int>(i);
+    if (detail::EqualsIgnoringCase(detail::LastNamePart(data_.columns[i]), last)) return static_cast<int>(i);
   throw Error(std::string(kNoSuchField) + " (" + name + ")");
 }
 

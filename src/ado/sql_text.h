@@ -18,6 +18,9 @@ std::string SingleTableOf(std::string_view sql);
 // or double quotes around it.
 std::string LastNamePart(std::string_view name);
 
+// Equal but for the case of ASCII letters.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // ASCII lower case.
 std::string Lower(std::string_view s);
 

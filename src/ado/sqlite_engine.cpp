@@ -26,11 +26,18 @@ enum class ColumnKind { AsStored, Currency, Bool };
 
 // Columns declared as money or yes/no read back as those kinds, since SQLite
 // stores them as plain numbers.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  for (std::size_t i = 0; i + lowerWord.size() <= text.size(); ++i)
+    if (EqualsIgnoringCase(text.substr(i, lowerWord.size()), lowerWord)) return true;
+  return false;
+}
+
 ColumnKind KindOfDeclared(const char* decltype_) {
   if (!decltype_) return ColumnKind::AsStored;
-  auto t = Lower(decltype_);
-  if (t.find("currency") != std::string::npos || t.find("money") != std::string::npos) return ColumnKind::Currency;
-  if (t == "bit" || t == "yesno" || t == "boolean" || t == "logical" || t == "bool") return ColumnKind::Bool;
+  const std::string_view t(decltype_);
+  if (ContainsIgnoringCase(t, "currency") || ContainsIgnoringCase(t, "money")) return ColumnKind::Currency;
+  for (const char* yesNo : {"bit", "yesno", "boolean", "logical", "bool"})
+    if (EqualsIgnoringCase(t, yesNo)) return ColumnKind::Bool;
   return ColumnKind::AsStored;
 }
 
@@ -202,7 +209,15 @@ class SqliteEngine : public Engine {
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
 
  private:
+  // The engine's own statements (settings, transaction steps); the ones that
+  // come again and again are kept compiled once the connection is set up.
   void Run(const std::string& sql) {
+    if (statements_) {
+      auto st = statements_->PrepareKept(sql);
+      while (st.Step()) {
+      }
+      return;
+    }
     Statement st(db_, sql);
     while (st.Step()) {
     }

@@ -85,6 +85,7 @@ bool StatementLease::Step() {
 
 StatementCache::~StatementCache() {
   for (auto& [shape, slot] : slots_) sqlite3_finalize(slot.st);
+  for (auto& [text, slot] : kept_) sqlite3_finalize(slot.st);
   sqlite3_finalize(toReal_);
 }
 
@@ -128,6 +129,22 @@ double StatementCache::decimalValue(const std::string& digits) {
   if (decimals_.size() > 4096) decimals_.clear();
   decimals_.emplace(digits, v);
   return v;
+}
+
+StatementLease StatementCache::PrepareKept(const std::string& sql) {
+  std::string error;
+  auto it = kept_.find(sql);
+  if (it != kept_.end() && !it->second.inUse) {
+    it->second.inUse = true;
+    return StatementLease(it->second.st, &it->second);
+  }
+  sqlite3_stmt* st = compile(sql, it == kept_.end(), &error);
+  if (!st) throw Error(error);
+  if (it != kept_.end() || kept_.size() >= 16) return StatementLease(st, nullptr);
+  auto& slot = kept_[sql];
+  slot.st = st;
+  slot.inUse = true;
+  return StatementLease(st, &slot);
 }
 
 StatementLease StatementCache::Prepare(const std::string& sql) {

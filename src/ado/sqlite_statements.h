@@ -54,6 +54,9 @@ class StatementCache {
   // blanks after it (and its ";") is an error. A statement whose shape does
   // not compile is compiled as written, so errors name the text as written.
   StatementLease Prepare(const std::string& sql);
+  // A statement without literals that is run again and again as written
+  // (such as the steps of a transaction), kept by its text.
+  StatementLease PrepareKept(const std::string& sql);
 
  private:
   sqlite3_stmt* compile(const std::string& text, bool persistent, std::string* error);
@@ -61,6 +64,7 @@ class StatementCache {
 
   sqlite3* db_;
   std::unordered_map<std::string, StatementLease::Slot> slots_;  // by shape text
+  std::unordered_map<std::string, StatementLease::Slot> kept_;   // by text
   // Decimal literals as the engine itself reads them.
   std::unordered_map<std::string, double> decimals_;
   sqlite3_stmt* toReal_ = nullptr;
