@@ -1,15 +1,19 @@
 #include "ado/sql_shape.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "ado/sql_text.h"
 
 namespace ado::detail {
 
 namespace {
 
-bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+// ASCII classes, whatever the locale.
+bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
+bool IsWordChar(unsigned char c) { return IsAlpha(c) || IsDigit(static_cast<char>(c)) || c == '_' || c == '$' || c >= 0x80; }
 
 // What came last before the current place, blanks and comments aside.
 enum class Prev { None, Word, Punct, Literal };
@@ -23,8 +27,10 @@ class Shaper {
     out_.text.reserve(s_.size());
     while (i_ < n()) {
       const unsigned char c = static_cast<unsigned char>(s_[i_]);
-      if (std::isspace(c)) {
-        out_.text += s_[i_++];
+      if (IsSpace(c)) {
+        const std::size_t start = i_;
+        while (i_ < n() && IsSpace(static_cast<unsigned char>(s_[i_]))) ++i_;
+        out_.text.append(s_.substr(start, i_ - start));
       } else if (c == '-' && at(i_ + 1) == '-') {
         CopyUntil(s_.find('\n', i_));
       } else if (c == '/' && at(i_ + 1) == '*') {
@@ -39,7 +45,7 @@ class Shaper {
         if (end == std::string_view::npos) return asWritten;
         CopyUntil(end + 1);
         prev_ = Prev::Word;
-        prevWord_ = {};
+        prevWord_ = {};  // a quoted name is no keyword
       } else if (IsWordStart(c)) {
         Word();
         if (!dml_) return asWritten;
@@ -49,7 +55,7 @@ class Shaper {
         return asWritten;  // parameters of its own
       } else if (c == '-' && UnaryContext() && NumberAfterBlanks(i_ + 1)) {
         std::size_t j = i_ + 1;
-        while (std::isspace(static_cast<unsigned char>(at(j)))) ++j;
+        while (IsSpace(static_cast<unsigned char>(at(j)))) ++j;
         Number(true, j);
       } else {
         if (c == '(') ++depth_;
@@ -94,8 +100,8 @@ class Shaper {
   bool QuotedText() {
     const auto end = ClosingQuote(i_, '\'');
     if (end == std::string_view::npos) return false;
-    const bool alias = prev_ == Prev::Word && prevWord_ == "as";
-    const bool blob = prev_ == Prev::Word && prevEnd_ == i_ && (prevWord_ == "x");
+    const bool alias = prev_ == Prev::Word && EqualsIgnoringCase(prevWord_, "as");
+    const bool blob = prev_ == Prev::Word && prevEnd_ == i_ && EqualsIgnoringCase(prevWord_, "x");
     if (Taking() && !alias && !blob) {
       std::string value;
       value.reserve(end - i_ - 1);
@@ -118,18 +124,19 @@ class Shaper {
     while (i_ < n() && IsWordChar(static_cast<unsigned char>(s_[i_]))) ++i_;
     const std::string_view word = s_.substr(start, i_ - start);
     out_.text.append(word);
-    prevWord_.clear();
-    if (word.size() <= 8) {
-      for (char c : word) prevWord_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    prevWord_ = word;
     if (!sawFirstWord_) {
       sawFirstWord_ = true;
-      isSelect_ = prevWord_ == "select";
-      dml_ = isSelect_ || prevWord_ == "insert" || prevWord_ == "update" || prevWord_ == "delete";
+      isSelect_ = EqualsIgnoringCase(word, "select");
+      dml_ = isSelect_ || EqualsIgnoringCase(word, "insert") || EqualsIgnoringCase(word, "update") ||
+             EqualsIgnoringCase(word, "delete");
       afterFrom_ = !isSelect_;
-    } else if (prevWord_ == "from" && depth_ == 0) {
+    } else if (word.size() > 6) {
+      // none of the words below
+    } else if (depth_ == 0 && EqualsIgnoringCase(word, "from")) {
       afterFrom_ = true;
-    } else if (prevWord_ == "order" || prevWord_ == "group" || prevWord_ == "having") {
+    } else if (EqualsIgnoringCase(word, "order") || EqualsIgnoringCase(word, "group") ||
+               EqualsIgnoringCase(word, "having")) {
       stopped_ = true;
     }
     prev_ = Prev::Word;
@@ -144,7 +151,7 @@ class Shaper {
   }
 
   bool NumberAfterBlanks(std::size_t j) const {
-    while (std::isspace(static_cast<unsigned char>(at(j)))) ++j;
+    while (IsSpace(static_cast<unsigned char>(at(j)))) ++j;
     return IsDigit(at(j)) || (at(j) == '.' && IsDigit(at(j + 1)));
   }
 
@@ -197,7 +204,7 @@ class Shaper {
   bool stopped_ = false;
   Prev prev_ = Prev::None;
   char prevPunct_ = 0;
-  std::string prevWord_;  // lower case, short words only
+  std::string_view prevWord_;
   std::size_t prevEnd_ = 0;
 };
 
