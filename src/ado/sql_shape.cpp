@@ -1,5 +1,6 @@
 #include "ado/sql_shape.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ado/sql_text.h"
@@ -84,15 +85,16 @@ class Shaper {
   // The index of the quote that closes the one at `open` (doubled quotes
   // stand for one), npos when it is left open.
   std::size_t ClosingQuote(std::size_t open, char close) const {
-    for (std::size_t k = open + 1; k < n(); ++k) {
-      if (s_[k] != close) continue;
+    std::size_t k = open + 1;
+    for (;;) {
+      k = s_.find(close, k);
+      if (k == std::string_view::npos) return k;
       if (close != ']' && at(k + 1) == close) {
-        ++k;
+        k += 2;
         continue;
       }
       return k;
     }
-    return std::string_view::npos;
   }
 
   bool Taking() const { return afterFrom_ && !stopped_; }
@@ -105,9 +107,13 @@ class Shaper {
     if (Taking() && !alias && !blob) {
       std::string value;
       value.reserve(end - i_ - 1);
-      for (std::size_t k = i_ + 1; k < end; ++k) {
-        value += s_[k];
-        if (s_[k] == '\'') ++k;  // '' stands for one quote
+      for (std::size_t k = i_ + 1; k < end;) {
+        // '' stands for one quote.
+        const std::size_t q = std::min(s_.find('\'', k), end);
+        value.append(s_.substr(k, q - k));
+        if (q == end) break;
+        value += '\'';
+        k = q + 2;
       }
       out_.literals.push_back({ShapeLiteral::Kind::Text, std::move(value)});
       out_.text += '?';

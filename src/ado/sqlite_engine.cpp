@@ -153,7 +153,9 @@ class SqliteEngine : public Engine {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time: the engine's own locking
+    // of each call is not needed.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
