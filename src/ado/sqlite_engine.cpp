@@ -14,6 +14,11 @@ namespace ado::detail {
 
 namespace {
 
+// The engine's count of its memory use takes a global lock around every
+// allocation; nothing here reads it. Set once, before the engine's first use
+// (refused, harmlessly, when the engine is already in use).
+[[maybe_unused]] const int kWithoutMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 bool HasSqliteHeader(const std::string& path) {
   static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
   std::ifstream in(path, std::ios::binary);
