@@ -201,7 +201,9 @@ TEST(StatementCache, ErrorsAndUnbindableTextsAsWritten) {
   ado::Connection cn;
   cn.SetConnectionString(AccessString(path));
   cn.Open();
+  // Twice: the second time the refused shape is not tried again.
   cn.Execute("Insert Into 'T' Values( 1, 'a' )");
+  cn.Execute("Insert Into 'T' Values( 5, 'e' )");
   cn.Execute("Insert Into T Values( 2, 'b' )");
   struct Bad {
     const char* sql;
@@ -220,7 +222,8 @@ TEST(StatementCache, ErrorsAndUnbindableTextsAsWritten) {
     }
   }
   cn.Close();
-  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 2);
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 3);
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T", "ID = 5 AND Name = 'e'"), 1);
 }
 
 }  // namespace

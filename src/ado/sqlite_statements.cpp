@@ -150,7 +150,11 @@ StatementLease StatementCache::PrepareKept(const std::string& sql) {
 StatementLease StatementCache::Prepare(const std::string& sql) {
   std::string error;
   SqlShape shape = ShapeOf(sql);
-  if (shape.cacheable) {
+  bool shapeRefused = false;
+  if (shape.cacheable && refused_.count(shape.text)) {
+    shape.cacheable = false;
+  } else if (shape.cacheable) {
+    shapeRefused = true;  // until a statement of the shape is handed out
     auto it = slots_.find(shape.text);
     if (it != slots_.end() && !it->second.inUse) {
       if (Bind(it->second.st, shape, *this, &StatementCache::decimalValue)) {
@@ -184,6 +188,7 @@ StatementLease StatementCache::Prepare(const std::string& sql) {
   // (its error is then the text's own).
   sqlite3_stmt* st = compile(sql, false, &error);
   if (!st) throw Error(error);
+  if (shapeRefused && !shape.literals.empty() && refused_.size() < kMaxShapes) refused_.insert(shape.text);
   return StatementLease(st, nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ado::detail {
 
@@ -65,6 +66,9 @@ class StatementCache {
   sqlite3* db_;
   std::unordered_map<std::string, StatementLease::Slot> slots_;  // by shape text
   std::unordered_map<std::string, StatementLease::Slot> kept_;   // by text
+  // Shapes the engine refused where the text as written compiled (a quoted
+  // text standing for a name): such statements run as written from then on.
+  std::unordered_set<std::string> refused_;
   // Decimal literals as the engine itself reads them.
   std::unordered_map<std::string, double> decimals_;
   sqlite3_stmt* toReal_ = nullptr;
