@@ -2,12 +2,19 @@
 // by pass: a brand price list of N rows in numbered tables of 10,000 (half
 // matching existing parts, half new, in turn; some with alternates, a few duplicates
 // with another price so that the second pass and the listing run) and a
-// "V.31" Parvex database with N parts. Run by hand:
-//   build/bench/transfer_bench [--statements] [N ...]   (default 10000 40000)
-// With --statements it also prints the statement kinds that took longest;
-// with --analyze the generated databases get statistics (ANALYZE) first.
+// "V.31" Parvex database with N parts. The same end state is then written
+// with set-based SQL (one transaction per phase) on copies of the same files,
+// both end states are compared table by table, and the times are set side by
+// side. Run by hand:
+//   build/bench/transfer_bench [--statements] [--no-analyze] [N ...]   (default 10000 40000)
+// With --statements it also prints the statement kinds that took longest.
+// The generated databases get statistics (ANALYZE) first, as a database in
+// use has them; --no-analyze leaves them without.
+// The last line sums the run up for scripts:
+//   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <algorithm>
 #include <map>
@@ -19,6 +26,8 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
+#include "end_state_compare.h"
+#include "set_based_baseline.h"
 #include "transfer/transfer.h"
 
 using namespace fixtures;
@@ -29,7 +38,7 @@ namespace {
 constexpr int kChunkRows = 10000;
 
 bool gProfileStatements = false;  // --statements
-bool gAnalyze = false;            // --analyze
+bool gAnalyze = true;             // --no-analyze turns it off
 
 std::string PartNo(int i) {
   char buf[16];
@@ -115,7 +124,7 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   std::vector<PartRow> parts;
   parts.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
-    parts.push_back({i + 1, "G", PartNo(i), 90.0 + (i % 50), 95.0 + (i % 50), 0, "OLD", "เก่า", "OLD"});
+    parts.push_back({i + 1, "G", PartNo(i), 90.0 + (i % 50), 95.0 + (i % 50), 0, "OLD", "เก่า", "OLD", ""});
   AddParts(db, o, parts);
   AddPartCopies(db, o, parts);
   SetPartCounters(db, o, n + 1000);
@@ -183,7 +192,19 @@ void Line(const char* what, double rows, double seconds) {
   std::printf("  %-34s %8.0f rows %8.2f s %10.0f rows/s\n", what, rows, seconds, seconds > 0 ? rows / seconds : 0.0);
 }
 
-void Run(int n) {
+double Ratio(double port, double baseline) { return baseline > 0 ? port / baseline : 0.0; }
+
+void Compare(const char* what, double port, double baseline) {
+  std::printf("  %-34s port %8.3f s  baseline %8.3f s  ratio %7.2f\n", what, port, baseline, Ratio(port, baseline));
+}
+
+struct RunResult {
+  double seconds = 0;        // the port's whole transfer
+  double ratio = 0;          // port / baseline, whole transfer
+  bool same = false;
+};
+
+RunResult Run(int n) {
   TempDir dir;
   ParvexOptions o;
   o.label = "V.31";
@@ -192,6 +213,10 @@ void Run(int n) {
   const auto g0 = Clock::now();
   const Generated g = Generate(priceList, parvex, o, n);
   const double generateSeconds = Seconds(g0, Clock::now());
+  const std::string parvexCopy = dir.file("Parvex_baseline.accdb");
+  const std::string priceListCopy = dir.file("PriceList_baseline.mdb");
+  std::filesystem::copy_file(parvex, parvexCopy);
+  std::filesystem::copy_file(priceList, priceListCopy);
 
   TimingHost host;
   corrisel::frmBrisvale f(host);
@@ -214,20 +239,45 @@ void Run(int n) {
               g.alternates, generateSeconds, host.messages.empty() ? "(no message)" : host.messages.back().c_str());
   const auto& s = host.passStarts;
   auto at = [&](std::size_t i) { return i < s.size() ? s[i] : end; };
-  Line("first pass (update + insertion)", g.rows, Seconds(at(0), at(1)));
-  Line("  of which new-part insertion", static_cast<double>(g.fresh + g.alternates), host.insertSeconds);
-  Line("price check into PriceListAll", g.rows, Seconds(at(1), at(2)));
+  bench::PhaseSeconds port;
+  port.firstPass = Seconds(at(0), at(1));
+  port.priceCheck = Seconds(at(1), at(2));
   if (s.size() >= 4) {
-    Line("second pass over PriceListAll", differences, Seconds(at(2), at(3)));
-    Line("final price check and listing", g.rows, Seconds(at(3), end));
+    port.secondPass = Seconds(at(2), at(3));
+    port.finalCheck = Seconds(at(3), end);
   }
-  Line("whole transfer", g.rows, Seconds(start, end));
+  port.whole = Seconds(start, end);
+  Line("first pass (update + insertion)", g.rows, port.firstPass);
+  Line("  of which new-part insertion", static_cast<double>(g.fresh + g.alternates), host.insertSeconds);
+  Line("price check into PriceListAll", g.rows, port.priceCheck);
+  if (s.size() >= 4) {
+    Line("second pass over PriceListAll", differences, port.secondPass);
+    Line("final price check and listing", g.rows, port.finalCheck);
+  }
+  Line("whole transfer", g.rows, port.whole);
   std::printf("  grid rows listed: %s\n", f.msgDetail.TextMatrix(1, 1).empty() ? "none" : "yes");
   if (gProfileStatements) {
     std::printf("  slowest statement kinds (time until the next statement):\n");
     times.Print(15);
   }
+
+  // The same end state, set-based, on the copies; then both end states side by side.
+  const bench::PhaseSeconds base = bench::RunSetBasedBaseline(parvexCopy, priceListCopy);
+  Compare("first pass", port.firstPass, base.firstPass);
+  Compare("price check", port.priceCheck, base.priceCheck);
+  Compare("second pass", port.secondPass, base.secondPass);
+  Compare("final check", port.finalCheck, base.finalCheck);
+  Compare("whole transfer", port.whole, base.whole);
+  bool same = false;
+  {
+    SqliteFile a(parvex, false), b(parvexCopy, false), c(priceList, false), d(priceListCopy, false);
+    const bool sameParvex = bench::SameRows(a.handle(), b.handle(), "Parvex");
+    const bool samePriceList = bench::SameRows(c.handle(), d.handle(), "price list");
+    same = sameParvex && samePriceList;
+  }
+  std::printf("  end states: %s\n", same ? "the same rows in every table" : "DIFFERENT");
   std::fflush(stdout);
+  return {port.whole, Ratio(port.whole, base.whole), same};
 }
 
 }  // namespace
@@ -239,10 +289,28 @@ int main(int argc, char** argv) {
       gProfileStatements = true;
     else if (std::string(argv[i]) == "--analyze")
       gAnalyze = true;
+    else if (std::string(argv[i]) == "--no-analyze")
+      gAnalyze = false;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty()) sizes = {10000, 40000};
-  for (int n : sizes) Run(n);
+  std::vector<RunResult> results;
+  for (int n : sizes) results.push_back(Run(n));
+
+  std::string line = "whole rows/s";
+  double worstRatio = 0;
+  bool same = true;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %d=%.0f", sizes[i], results[i].seconds > 0 ? sizes[i] / results[i].seconds : 0.0);
+    line += buf;
+    worstRatio = std::max(worstRatio, results[i].ratio);
+    same = same && results[i].same;
+  }
+  const double growth = results.front().seconds > 0 ? results.back().seconds / results.front().seconds : 0.0;
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " ratio=%.2f growth=%.2f same=%s", worstRatio, growth, same ? "yes" : "no");
+  std::printf("%s%s\n", line.c_str(), tail);
   return 0;
 }

@@ -103,6 +103,30 @@ TEST_F(AdoRecordset, FieldsMatchWithoutCaseAndByLastPart) {
   EXPECT_THROW(rs.Fields(-1), ado::Error);
 }
 
+// Two columns of one name: a lookup by that name is the first of them,
+// whatever was read before it, on every row.
+TEST_F(AdoRecordset, SharedNameFindsTheFirstColumn) {
+  rs.Open("Select a.PartID, b.PartID, a.PartNO, b.PartNO From Pta7 a, Pta7 b Where b.PartID = a.PartID + 1 "
+          "Order By a.PartID",
+          cn);
+  std::vector<std::string> seen;
+  while (!rs.Eof()) {
+    // In column order, then the same names again out of order.
+    for (const char* name : {"PartID", "PartID", "PartNO", "PartNO", "partno", "PARTID"})
+      seen.push_back(rs.Fields(name).ToText());
+    rs.MoveNext();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "1", "A-1", "A-1", "A-1", "1", "2", "2", "B-2", "B-2", "B-2", "2"}));
+  rs.Close();
+  // Unique names read in and out of column order on the next open.
+  rs.Open("Select PartNO, PartID, TName From Pta7 Where PartID = 3", cn);
+  EXPECT_EQ(rs.Fields("PartNO").ToText(), "C-3");
+  EXPECT_EQ(rs.Fields("PartID").ToLong(), 3);
+  EXPECT_EQ(rs.Fields("PartNO").ToText(), "C-3");
+  EXPECT_EQ(rs.Fields("TName").ToText(), "");
+  EXPECT_EQ(rs.Fields("PartID").ToLong(), 3);
+}
+
 TEST_F(AdoRecordset, OpenRules) {
   ado::Connection closed;
   EXPECT_THROW(rs.Open("Select 1", closed), ado::Error);

@@ -261,7 +261,27 @@ TEST(StagingTable, CreatedWithItsColumnsAndIndexesTwiceInARow) {
     for (int i = 1; i <= 12; ++i) expected.push_back("Model_" + std::to_string(i));
     for (const char* c : {"Description", "Import", "Price", "DisPrice", "Sale", "DisSale"}) expected.push_back(c);
     EXPECT_EQ(db->Columns("PriceList"), expected);
-    EXPECT_EQ(db->Count("sqlite_master", "type = 'index' AND tbl_name = 'PriceList'"), 3);
+    EXPECT_EQ(db->Count("sqlite_master", "type = 'index' AND tbl_name = 'PriceList'"), 4);
+    EXPECT_EQ(db->Scalar("SELECT group_concat(name, ',') FROM "
+                         "(SELECT name FROM pragma_index_info('PriceList_BrandID_PartNO') ORDER BY seqno)")
+                  .ToText(),
+              "BrandID,PartNO");
+  }
+}
+
+// A staging table from before the brand and part-number index: the click adds
+// it, and later clicks, which find it there, run as before.
+TEST(StagingTable, ExistingTableGetsTheBrandPartIndexOnce) {
+  TransferFixture fx;
+  const std::string indexCount = "type = 'index' AND name = 'PriceList_BrandID_PartNO'";
+  EXPECT_EQ(fx.Parvex()->Count("sqlite_master", indexCount), 0);
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    fx.host.messages.clear();
+    corrisel::cmdUpDate_Click(*fx.form);
+    ASSERT_FALSE(fx.host.messages.empty());
+    EXPECT_EQ(fx.host.messages.back().text, "เสร็จแล้วจ้า");
+    EXPECT_EQ(fx.Parvex()->Count("sqlite_master", indexCount), 1);
   }
 }
 

@@ -38,6 +38,16 @@ TEST_F(SqlServerMode, ClickRunsToTheEndWithTheStagingTableMadeAnew) {
   EXPECT_EQ(opened[0].rfind("driver={Microsoft Access Driver (*.mdb)};dbq=", 0), 0u);
   EXPECT_EQ(opened[1], "driver={SQL Server};server=localhost;uid=sa;pwd=Tev6093;database=" + fx->parvexPath + ";");
   EXPECT_EQ(fx->Parvex()->Columns("PriceList").size(), 33u);
+  EXPECT_EQ(fx->Parvex()->Count("sqlite_master", "type = 'index' AND name = 'PriceList_BrandID_PartNO'"), 1);
+}
+
+// A staging table that lacks the brand and part-number index gets it through
+// the driver too, before the first pass.
+TEST_F(SqlServerMode, ExistingStagingTableGetsTheBrandPartIndex) {
+  corrisel::cmdUpDate_Click(*fx->form);
+  ASSERT_EQ(fx->host.messages.size(), 1u);
+  EXPECT_EQ(fx->host.messages[0].text, "เสร็จแล้วจ้า");
+  EXPECT_EQ(fx->Parvex()->Count("sqlite_master", "type = 'index' AND name = 'PriceList_BrandID_PartNO'"), 1);
 }
 
 TEST_F(SqlServerMode, CountersThroughStatements) {

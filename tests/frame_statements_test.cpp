@@ -27,7 +27,8 @@ struct StatementLog {
 
 const char* const kIndexes[] = {"CREATE INDEX PriceList_BrandID ON PriceList (BrandID) ",
                                 "CREATE INDEX PriceList_PartNO ON PriceList (PartNO) ",
-                                "CREATE INDEX PriceList_Kind ON PriceList (Kind) "};
+                                "CREATE INDEX PriceList_Kind ON PriceList (Kind) ",
+                                "CREATE INDEX PriceList_BrandID_PartNO ON PriceList (BrandID, PartNO) "};
 
 TEST(StatementTexts, ClickOpensWithLabelBrandAndStagingDelete) {
   TransferFixture fx;
@@ -37,6 +38,9 @@ TEST(StatementTexts, ClickOpensWithLabelBrandAndStagingDelete) {
   EXPECT_EQ(parvex.seen[0], "Select Ver From System ");
   EXPECT_EQ(parvex.seen[1], "Select BrandID From Brand Where BrandName = 'SUBARU'");
   EXPECT_EQ(parvex.seen[2], "Delete From PriceList Where BrandID = 7");
+  // A staging table made before the brand and part-number index gets it
+  // before the first pass.
+  EXPECT_EQ(parvex.seen[3], kIndexes[3]);
 }
 
 TEST(StatementTexts, PriceListAllIsAskedOnThePriceListConnection) {
@@ -90,7 +94,8 @@ TEST(StatementTexts, StagingTableInBothForms) {
     StatementLog log(*fx.form);
     if (c.access) corrisel::CreatePriceListTable_Access(*fx.form);
     else corrisel::CreatePriceListTable_SQL(*fx.form);
-    EXPECT_EQ(log.seen, (Statements{"DROP TABLE PriceList", c.create, kIndexes[0], kIndexes[1], kIndexes[2]}))
+    EXPECT_EQ(log.seen, (Statements{"DROP TABLE PriceList", c.create, kIndexes[0], kIndexes[1], kIndexes[2],
+                                    kIndexes[3]}))
         << (c.access ? "Access" : "SQL Server");
   }
 }

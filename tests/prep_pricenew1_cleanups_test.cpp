@@ -87,7 +87,7 @@ TEST(PriceNew1StatementTools, RunTheirStatementsExactlyAndInOrder) {
     std::vector<std::string> statements;
   } cases[] = {
       {"ClearQuestionMarkTNames", corrisel::ClearQuestionMarkTNames,
-       {"Update PriceNew_1 Set TName = '' Where TName = '????' "}},
+       {"Update PriceNew_1 Set TName = '' Where TName = '\?\?\?\?' "}},
       {"ClearDotModels", corrisel::ClearDotModels, dots},
       {"NormalizeKindCodes", corrisel::NormalizeKindCodes, kinds},
       {"ClearLatinTNames", corrisel::ClearLatinTNames, latin},

@@ -60,6 +60,8 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
   cn_ = &cn;
   cnLifetime_ = cn.Lifetime();
   data_ = std::move(head);
+  nextField_ = 0;
+  namesChecked_ = false;
   cursor_ = std::move(cursor);
   readError_.reset();
   pos_ = 0;
@@ -90,6 +92,8 @@ void Recordset::Close() {
   edit_.clear();
   changed_.clear();
   data_ = ResultSet{};
+  nextField_ = 0;
+  namesChecked_ = false;
   readError_.reset();
   table_.clear();
   sql_.clear();
@@ -169,14 +173,37 @@ long Recordset::RecordCount() const {
 }
 
 int Recordset::indexOf(const std::string& name) const {
-  auto wanted = detail::Lower(name);
-  for (std::size_t i = 0; i < data_.columns.size(); ++i)
-    if (detail::Lower(data_.columns[i]) == wanted) return static_cast<int>(i);
+  // Callers mostly read the fields in the order of the columns: the column
+  // after the last one found is tried first. It is the first match only when
+  // no two columns share a name.
+  const std::size_t n = data_.columns.size();
+  if (nextField_ < n && detail::EqualsIgnoringCase(data_.columns[nextField_], name) && namesUnique()) {
+    return static_cast<int>(nextField_++);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (detail::EqualsIgnoringCase(data_.columns[i], name)) {
+      nextField_ = i + 1;
+      return static_cast<int>(i);
+    }
   // Qualified names match by their last part: Pta7.PartID is PartID.
-  auto last = detail::Lower(detail::LastNamePart(name));
+  const std::string last = detail::LastNamePart(name);
   for (std::size_t i = 0; i < data_.columns.size(); ++i)
-    if (detail::Lower(detail::LastNamePart(data_.columns[i])) == last) return static_cast<int>(i);
+    if (detail::EqualsIgnoringCase(detail::LastNamePart(data_.columns[i]), last)) return static_cast<int>(i);
   throw Error(std::string(kNoSuchField) + " (" + name + ")");
+}
+
+bool Recordset::namesUnique() const {
+  if (!namesChecked_) {
+    namesUnique_ = true;
+    for (std::size_t i = 0; i < data_.columns.size() && namesUnique_; ++i)
+      for (std::size_t j = i + 1; j < data_.columns.size(); ++j)
+        if (detail::EqualsIgnoringCase(data_.columns[i], data_.columns[j])) {
+          namesUnique_ = false;
+          break;
+        }
+    namesChecked_ = true;
+  }
+  return namesUnique_;
 }
 
 Field Recordset::Fields(const std::string& name) {

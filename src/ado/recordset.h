@@ -79,6 +79,7 @@ class Recordset : private PendingReader {
   void requireRow() const;
   Connection& connection() const;
   int indexOf(const std::string& name) const;
+  bool namesUnique() const;
   void writeRow();
   void ReadRest() noexcept override;
   // Reads on until the row at index is held; false when the query has fewer
@@ -99,6 +100,10 @@ class Recordset : private PendingReader {
   mutable std::unique_ptr<Cursor> cursor_;  // while rows remain unread
   mutable std::optional<std::string> readError_;  // a read that failed past the rows held
   std::size_t pos_ = 0;
+  // Lookups by name: the column tried first, and whether the names are unique.
+  mutable std::size_t nextField_ = 0;
+  mutable bool namesChecked_ = false;
+  mutable bool namesUnique_ = true;
   // Pending write: the row being added or edited.
   bool adding_ = false;
   bool editing_ = false;

@@ -1,5 +1,6 @@
 #include "ado/sql_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -11,8 +12,9 @@ enum class Tok { Word, Quoted, Punct };
 
 struct Token {
   Tok kind;
-  std::string text;   // as written
-  std::string lower;  // words only
+  std::string_view text;  // as written
+  // A word equal to the keyword `lower` (given in lower case), case aside.
+  bool is(std::string_view lower) const { return kind == Tok::Word && EqualsIgnoringCase(text, lower); }
 };
 
 bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
@@ -24,12 +26,13 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
   std::vector<Token> out;
   ok = true;
   std::size_t i = 0, n = s.size();
+  // Moves past a quoted text or name.
   auto quoted = [&](char close) {
-    std::size_t start = i++;
+    ++i;
     for (;;) {
       if (i >= n) {
         ok = false;
-        return std::string(s.substr(start));
+        return;
       }
       if (s[i] == close) {
         if (close != ']' && i + 1 < n && s[i + 1] == close) {
@@ -37,7 +40,7 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
           continue;
         }
         ++i;
-        return std::string(s.substr(start, i - start));
+        return;
       }
       ++i;
     }
@@ -57,40 +60,42 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
         i = end + 2;
       }
     } else if (c == '\'') {
-      out.push_back({Tok::Quoted, quoted('\''), ""});
+      const std::size_t start = i;
+      quoted('\'');
+      out.push_back({Tok::Quoted, s.substr(start, i - start)});
     } else if (IsWordChar(c) || c == '[' || c == '"' || c == '`') {
       // A name, possibly qualified: parts joined by dots, each plain or quoted.
-      std::string word;
+      const std::size_t start = i;
       for (;;) {
         if (i < n && (s[i] == '[' || s[i] == '"' || s[i] == '`')) {
-          word += quoted(s[i] == '[' ? ']' : s[i]);
+          quoted(s[i] == '[' ? ']' : s[i]);
         } else {
-          while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) word += s[i++];
+          while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
         }
         if (i + 1 < n && s[i] == '.' &&
             (IsWordChar(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '[' || s[i + 1] == '"' ||
              s[i + 1] == '*')) {
-          word += s[i++];
-          if (s[i] == '*') word += s[i++];
+          ++i;
+          if (s[i] == '*') ++i;
           continue;
         }
         break;
       }
-      out.push_back({Tok::Word, word, Lower(word)});
+      out.push_back({Tok::Word, s.substr(start, std::min(i, n) - start)});
     } else {
-      out.push_back({Tok::Punct, std::string(1, s[i]), ""});
+      out.push_back({Tok::Punct, s.substr(i, 1)});
       ++i;
     }
   }
   return out;
 }
 
-bool IsKeyword(const std::string& w) {
+bool IsKeyword(const Token& w) {
   static const char* const kWords[] = {"where", "order", "group", "having", "limit", "union", "join",
                                        "inner", "left", "right", "full", "cross", "natural", "on",
                                        "intersect", "except", "with", "offset", "for"};
   for (auto k : kWords)
-    if (w == k) return true;
+    if (w.is(k)) return true;
   return false;
 }
 
@@ -115,7 +120,7 @@ bool IsSingleStatement(std::string_view sql) {
 std::string SingleTableOf(std::string_view sql) {
   bool ok;
   auto t = Tokenize(sql, ok);
-  if (!ok || t.empty() || t[0].lower != "select") return "";
+  if (!ok || t.empty() || !t[0].is("select")) return "";
   std::size_t from = 0;
   int depth = 0;
   for (std::size_t i = 1; i < t.size(); ++i) {
@@ -127,26 +132,25 @@ std::string SingleTableOf(std::string_view sql) {
       continue;
     }
     if (k.kind != Tok::Word) continue;
-    const auto& w = k.lower;
-    if (w == "select" || w == "distinct" || w == "distinctrow" || w == "join" || w == "union" ||
-        w == "group" || w == "intersect" || w == "except" || w == "into")
+    if (k.is("select") || k.is("distinct") || k.is("distinctrow") || k.is("join") || k.is("union") ||
+        k.is("group") || k.is("intersect") || k.is("except") || k.is("into"))
       return "";
-    if (w == "from" && depth == 0) {
+    if (k.is("from") && depth == 0) {
       if (from != 0) return "";
       from = i;
     }
   }
   if (from == 0 || from + 1 >= t.size() || t[from + 1].kind != Tok::Word) return "";
   const auto& table = t[from + 1];
-  if (IsKeyword(table.lower)) return "";
+  if (IsKeyword(table)) return "";
   std::size_t j = from + 2;
   // An alias, with or without "As".
-  if (j < t.size() && t[j].lower == "as") ++j;
-  if (j < t.size() && t[j].kind == Tok::Word && !IsKeyword(t[j].lower)) ++j;
-  if (j < t.size() && !(t[j].kind == Tok::Word && IsKeyword(t[j].lower)) &&
+  if (j < t.size() && t[j].is("as")) ++j;
+  if (j < t.size() && t[j].kind == Tok::Word && !IsKeyword(t[j])) ++j;
+  if (j < t.size() && !(t[j].kind == Tok::Word && IsKeyword(t[j])) &&
       !(t[j].kind == Tok::Punct && t[j].text == ";"))
     return "";
-  return table.text;
+  return std::string(table.text);
 }
 
 std::string LastNamePart(std::string_view name) {

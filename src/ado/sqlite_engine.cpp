@@ -9,10 +9,16 @@
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
+#include "ado/sqlite_statements.h"
 
 namespace ado::detail {
 
 namespace {
+
+// The engine's count of its memory use takes a global lock around every
+// allocation; nothing here reads it. Set once, before the engine's first use
+// (refused, harmlessly, when the engine is already in use).
+[[maybe_unused]] const int kWithoutMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 bool HasSqliteHeader(const std::string& path) {
   static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -26,11 +32,18 @@ enum class ColumnKind { AsStored, Currency, Bool };
 
 // Columns declared as money or yes/no read back as those kinds, since SQLite
 // stores them as plain numbers.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  for (std::size_t i = 0; i + lowerWord.size() <= text.size(); ++i)
+    if (EqualsIgnoringCase(text.substr(i, lowerWord.size()), lowerWord)) return true;
+  return false;
+}
+
 ColumnKind KindOfDeclared(const char* decltype_) {
   if (!decltype_) return ColumnKind::AsStored;
-  auto t = Lower(decltype_);
-  if (t.find("currency") != std::string::npos || t.find("money") != std::string::npos) return ColumnKind::Currency;
-  if (t == "bit" || t == "yesno" || t == "boolean" || t == "logical" || t == "bool") return ColumnKind::Bool;
+  const std::string_view t(decltype_);
+  if (ContainsIgnoringCase(t, "currency") || ContainsIgnoringCase(t, "money")) return ColumnKind::Currency;
+  for (const char* yesNo : {"bit", "yesno", "boolean", "logical", "bool"})
+    if (EqualsIgnoringCase(t, yesNo)) return ColumnKind::Bool;
   return ColumnKind::AsStored;
 }
 
@@ -93,30 +106,36 @@ std::string WithRowid(const std::string& sql) {
   return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
 }
 
-// The rows of one statement, stepped one at a time; the statement is
-// finalized when the last row has been given or the cursor goes.
+// The rows of one statement, stepped one at a time; the statement is given
+// back when the last row has been given or the cursor goes. The first step
+// comes before the columns are read, so that they describe the statement as
+// it runs, after any recompiling for a changed schema.
 class SqliteCursor : public Cursor {
  public:
-  SqliteCursor(std::unique_ptr<Statement> st, bool rowidFirst, ResultSet& head)
+  SqliteCursor(StatementLease st, bool rowidFirst, ResultSet& head)
       : st_(std::move(st)), first_(rowidFirst ? 1 : 0) {
+    havePending_ = st_.Step();
     head.rowidsTied = rowidFirst;
-    n_ = sqlite3_column_count(st_->get());
+    sqlite3_stmt* s = st_.get();
+    n_ = sqlite3_column_count(s);
     for (int i = first_; i < n_; ++i) {
-      auto name = sqlite3_column_name(st_->get(), i);
-      auto origin = sqlite3_column_origin_name(st_->get(), i);
+      auto name = sqlite3_column_name(s, i);
+      auto origin = sqlite3_column_origin_name(s, i);
       head.columns.emplace_back(name ? name : "");
       head.baseColumns.emplace_back(origin ? origin : "");
-      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(st_->get(), i)));
+      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
     }
+    if (!havePending_) st_ = StatementLease();
   }
 
   bool Fetch(ResultSet& rs) override {
-    if (!st_) return false;
-    if (!st_->Step()) {
-      st_.reset();
+    if (!st_.get()) return false;
+    if (!havePending_ && !st_.Step()) {
+      st_ = StatementLease();
       return false;
     }
-    auto* st = st_->get();
+    havePending_ = false;
+    auto* st = st_.get();
     std::vector<Value> row;
     row.reserve(kinds_.size());
     for (int i = first_; i < n_; ++i) row.push_back(ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)]));
@@ -127,7 +146,8 @@ class SqliteCursor : public Cursor {
   }
 
  private:
-  std::unique_ptr<Statement> st_;
+  StatementLease st_;
+  bool havePending_ = false;  // the first step gave a row not handed over yet
   int first_;  // 1 when the rowid comes first
   int n_ = 0;
   std::vector<ColumnKind> kinds_;
@@ -139,7 +159,9 @@ class SqliteEngine : public Engine {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time: the engine's own locking
+    // of each call is not needed.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -151,6 +173,7 @@ class SqliteEngine : public Engine {
       sqlite3_busy_timeout(db_, busyMs_);
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
+      statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -158,13 +181,16 @@ class SqliteEngine : public Engine {
   }
 
   ~SqliteEngine() override {
+    statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
   }
 
   void Execute(const std::string& sql) override {
     changes_ = -1;
-    Run(sql);
+    auto st = statements_->Prepare(sql);
+    while (st.Step()) {
+    }
     changes_ = sqlite3_changes64(db_);
   }
 
@@ -172,16 +198,16 @@ class SqliteEngine : public Engine {
     if (withRowids) {
       auto tied = WithRowid(sql);
       if (!tied.empty()) {
-        std::unique_ptr<Statement> st;
+        StatementLease st;
         try {
-          st = std::make_unique<Statement>(db_, tied);
+          st = statements_->Prepare(tied);
         } catch (const Error&) {
           // No rowid to be had (a view, a table without rowid): read as written.
         }
-        if (st) return std::make_unique<SqliteCursor>(std::move(st), true, head);
+        if (st.get()) return std::make_unique<SqliteCursor>(std::move(st), true, head);
       }
     }
-    return std::make_unique<SqliteCursor>(std::make_unique<Statement>(db_, sql), false, head);
+    return std::make_unique<SqliteCursor>(statements_->Prepare(sql), false, head);
   }
 
   // A transaction here always writes. Taking the write lock at its start waits
@@ -195,7 +221,15 @@ class SqliteEngine : public Engine {
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
 
  private:
+  // The engine's own statements (settings, transaction steps); the ones that
+  // come again and again are kept compiled once the connection is set up.
   void Run(const std::string& sql) {
+    if (statements_) {
+      auto st = statements_->PrepareKept(sql);
+      while (st.Step()) {
+      }
+      return;
+    }
     Statement st(db_, sql);
     while (st.Step()) {
     }
@@ -221,6 +255,7 @@ class SqliteEngine : public Engine {
 
   sqlite3* db_ = nullptr;
   int busyMs_ = 0;
+  std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };
 

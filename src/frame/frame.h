@@ -59,6 +59,9 @@ void CreatePriceListTable_Access(frmBrisvale& f);
 void CreatePriceListTable_SQL(frmBrisvale& f);
 std::int32_t CountStagedRows(frmBrisvale& f);
 std::int16_t OpenStagedRows(frmBrisvale& f);
+// Creates the (BrandID, PartNO) index of an existing staging table that
+// lacks it; nothing when it is there.
+void AddStagingBrandPartIndex(frmBrisvale& f);
 
 // Id counters
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);

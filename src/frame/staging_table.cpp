@@ -6,6 +6,12 @@ namespace corrisel {
 
 namespace {
 
+// Taking the brand's next staged row (by part number), reading a queued row
+// back and deleting a consumed one all look rows up by brand and part
+// number: with this index each is one seek instead of a walk over every
+// staged row of the brand, and the insertion stays linear in the rows.
+const char kBrandPartIndex[] = "CREATE INDEX PriceList_BrandID_PartNO ON PriceList (BrandID, PartNO) ";
+
 void CreatePriceListTable(frmBrisvale& f, const std::string& createStatement) {
   // A database without the table yet is no error: the drop may fail.
   f.strSQL = "DROP TABLE PriceList";
@@ -21,11 +27,23 @@ void CreatePriceListTable(frmBrisvale& f, const std::string& createStatement) {
   f.cnADO2->Execute(f.strSQL);
   f.strSQL = "CREATE INDEX PriceList_Kind ON PriceList (Kind) ";
   f.cnADO2->Execute(f.strSQL);
+  f.strSQL = kBrandPartIndex;
+  f.cnADO2->Execute(f.strSQL);
 }
 
 std::string BrandIdText(const frmBrisvale& f) { return ado::SqlNumber(std::int64_t{f.lngBrandID}); }
 
 }  // namespace
+
+void AddStagingBrandPartIndex(frmBrisvale& f) {
+  f.strSQL = kBrandPartIndex;
+  try {
+    f.cnADO2->Execute(f.strSQL);
+  } catch (const ado::Error&) {
+    // The table has it already. A table that is missing altogether has
+    // already failed the delete before this.
+  }
+}
 
 void CreatePriceListTable_Access(frmBrisvale& f) {
   CreatePriceListTable(

@@ -64,13 +64,13 @@ void TransferRow(frmBrisvale& f, UpdateRow& row, std::int16_t n, std::int32_t j,
   TakePriceForMissingSale(row);
   ShowTransferProgress(f, row, std::to_string(n), j, total);
 
-  UpdateExistingPart(f, row);
+  UpdateEntry(f, row, UpdateExistingPart);
   const auto kinds = AltKinds(row);
   const auto numbers = AltNumbers(row);
   for (int k = 0; k < 5; ++k) {
     if (!IsUsableAlternate(row, *kinds[k], *numbers[k])) continue;
     UpdateRow entry = AlternateEntry(row, *kinds[k], *numbers[k]);
-    UpdateExistingPart(f, entry);
+    UpdateEntry(f, entry, UpdateExistingPart);
   }
 }
 

@@ -116,6 +116,13 @@ void ShowTransferProgress(frmBrisvale& f, const UpdateRow& row, const std::strin
   DoEvents(f);
 }
 
+void UpdateEntry(frmBrisvale& f, UpdateRow& entry,
+                 std::int16_t (*routine)(frmBrisvale&, UpdateRow&)) {
+  f.cnADO2->BeginTrans();
+  routine(f, entry);
+  f.cnADO2->CommitTrans();
+}
+
 void EndTransferPass(frmBrisvale& f) {
   f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
 }

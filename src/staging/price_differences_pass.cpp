@@ -48,7 +48,7 @@ void TransferPriceDifferences(frmBrisvale& f) {
     TakePriceForMissingSale(row);
     ++j;
     ShowTransferProgress(f, row, "All", j, total);
-    ForPriceListRow("PriceListAll", row.Kind, row.PartNO, [&] { UpdatePriceDifferenceRow(f, row); });
+    ForPriceListRow("PriceListAll", row.Kind, row.PartNO, [&] { UpdateEntry(f, row, UpdatePriceDifferenceRow); });
     f.rsList->MoveNext();
   }
   f.rsList->Close();

@@ -78,6 +78,12 @@ void ShowTransferProgress(frmBrisvale& f, const UpdateRow& row, const std::strin
                           std::int32_t j, std::int32_t total);
 // After the insertion of the queued rows.
 void EndTransferPass(frmBrisvale& f);
+// Runs one entry's update (a row, or one alternate entry of a row) in one
+// transaction on cnADO2, committed after its last statement. An error leaves
+// the transaction to the click's error handler, which rolls that entry back;
+// the entries before it stay committed.
+void UpdateEntry(frmBrisvale& f, UpdateRow& entry,
+                 std::int16_t (*routine)(frmBrisvale&, UpdateRow&));
 
 // Moves the filled alternate numbers to the front, keeping their order. A
 // slot without a number takes the pair of the first filled slot behind it;

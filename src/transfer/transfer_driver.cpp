@@ -149,6 +149,8 @@ void RunTransfer(frmBrisvale& f) {
   } else {
     f.strSQL = "Delete From PriceList Where BrandID = " + ado::SqlNumber(std::int64_t{f.lngBrandID});
     f.cnADO2->Execute(f.strSQL);
+    // A staging table made before the (BrandID, PartNO) index existed gets it now.
+    AddStagingBrandPartIndex(f);
   }
   TransferChunkTables(f);
   CollectPriceDifferences(f);

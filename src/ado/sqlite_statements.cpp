@@ -1,0 +1,195 @@
+#include "ado/sqlite_statements.h"
+
+#include <cstring>
+
+#include "ado/error.h"
+#include "ado/sql_shape.h"
+
+namespace ado::detail {
+
+namespace {
+
+// Shapes kept at most; past it the statements not lent out are let go.
+constexpr std::size_t kMaxShapes = 512;
+
+const char kTrailing[] = "Characters found after end of SQL statement.";
+
+bool OnlyBlanks(const char* p) {
+  for (; p && *p; ++p)
+    if (!std::strchr(" \t\r\n\f\v", *p)) return false;
+  return true;
+}
+
+bool Bind(sqlite3_stmt* st, const SqlShape& shape, StatementCache& cache,
+          double (StatementCache::*decimal)(const std::string&)) {
+  if (sqlite3_bind_parameter_count(st) != static_cast<int>(shape.literals.size())) return false;
+  int i = 0;
+  for (const auto& lit : shape.literals) {
+    ++i;
+    int rc = SQLITE_OK;
+    switch (lit.kind) {
+      case ShapeLiteral::Kind::Text:
+        rc = sqlite3_bind_text(st, i, lit.text.data(), static_cast<int>(lit.text.size()), SQLITE_TRANSIENT);
+        break;
+      case ShapeLiteral::Kind::Integer: rc = sqlite3_bind_int64(st, i, lit.integer); break;
+      case ShapeLiteral::Kind::Decimal: {
+        const double v = (cache.*decimal)(lit.text);
+        rc = sqlite3_bind_double(st, i, lit.negative ? -v : v);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StatementLease::~StatementLease() { giveBack(); }
+
+StatementLease::StatementLease(StatementLease&& other) noexcept : st_(other.st_), slot_(other.slot_) {
+  other.st_ = nullptr;
+  other.slot_ = nullptr;
+}
+
+StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
+  if (this != &other) {
+    giveBack();
+    st_ = other.st_;
+    slot_ = other.slot_;
+    other.st_ = nullptr;
+    other.slot_ = nullptr;
+  }
+  return *this;
+}
+
+void StatementLease::giveBack() noexcept {
+  if (!st_) return;
+  if (slot_) {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    slot_->inUse = false;
+  } else {
+    sqlite3_finalize(st_);
+  }
+  st_ = nullptr;
+  slot_ = nullptr;
+}
+
+bool StatementLease::Step() {
+  const int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw Error(sqlite3_errmsg(sqlite3_db_handle(st_)));
+}
+
+StatementCache::~StatementCache() {
+  for (auto& [shape, slot] : slots_) sqlite3_finalize(slot.st);
+  for (auto& [text, slot] : kept_) sqlite3_finalize(slot.st);
+  sqlite3_finalize(toReal_);
+}
+
+sqlite3_stmt* StatementCache::compile(const std::string& text, bool persistent, std::string* error) {
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                                    persistent ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
+  if (rc != SQLITE_OK) {
+    *error = sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  if (!st) {
+    *error = "The command text holds no statement.";
+    return nullptr;
+  }
+  // One statement only: after it (and its ";", which the parser takes with
+  // it) nothing but blanks may follow.
+  if (!OnlyBlanks(tail)) {
+    sqlite3_finalize(st);
+    *error = kTrailing;
+    return nullptr;
+  }
+  return st;
+}
+
+// The engine's own reading of the literal, so that a bound value is the very
+// double the text would have given.
+double StatementCache::decimalValue(const std::string& digits) {
+  if (auto it = decimals_.find(digits); it != decimals_.end()) return it->second;
+  std::string error;
+  if (!toReal_ && !(toReal_ = compile("SELECT CAST(?1 AS REAL)", true, &error))) throw Error(error);
+  sqlite3_bind_text(toReal_, 1, digits.data(), static_cast<int>(digits.size()), SQLITE_TRANSIENT);
+  double v = 0;
+  const int rc = sqlite3_step(toReal_);
+  if (rc == SQLITE_ROW) v = sqlite3_column_double(toReal_, 0);
+  sqlite3_reset(toReal_);
+  sqlite3_clear_bindings(toReal_);
+  if (rc != SQLITE_ROW) throw Error(sqlite3_errmsg(db_));
+  if (decimals_.size() > 4096) decimals_.clear();
+  decimals_.emplace(digits, v);
+  return v;
+}
+
+StatementLease StatementCache::PrepareKept(const std::string& sql) {
+  std::string error;
+  auto it = kept_.find(sql);
+  if (it != kept_.end() && !it->second.inUse) {
+    it->second.inUse = true;
+    return StatementLease(it->second.st, &it->second);
+  }
+  sqlite3_stmt* st = compile(sql, it == kept_.end(), &error);
+  if (!st) throw Error(error);
+  if (it != kept_.end() || kept_.size() >= 16) return StatementLease(st, nullptr);
+  auto& slot = kept_[sql];
+  slot.st = st;
+  slot.inUse = true;
+  return StatementLease(st, &slot);
+}
+
+StatementLease StatementCache::Prepare(const std::string& sql) {
+  std::string error;
+  SqlShape shape = ShapeOf(sql);
+  bool shapeRefused = false;
+  if (shape.cacheable && refused_.count(shape.text)) {
+    shape.cacheable = false;
+  } else if (shape.cacheable) {
+    shapeRefused = true;  // until a statement of the shape is handed out
+    auto it = slots_.find(shape.text);
+    if (it != slots_.end() && !it->second.inUse) {
+      if (Bind(it->second.st, shape, *this, &StatementCache::decimalValue)) {
+        it->second.inUse = true;
+        return StatementLease(it->second.st, &it->second);
+      }
+      sqlite3_reset(it->second.st);
+      sqlite3_clear_bindings(it->second.st);
+    } else if (it == slots_.end()) {
+      if (sqlite3_stmt* st = compile(shape.text, true, &error)) {
+        if (Bind(st, shape, *this, &StatementCache::decimalValue)) {
+          if (slots_.size() >= kMaxShapes) std::erase_if(slots_, [](auto& e) {
+              if (e.second.inUse) return false;
+              sqlite3_finalize(e.second.st);
+              return true;
+            });
+          auto& slot = slots_[shape.text];
+          slot.st = st;
+          slot.inUse = true;
+          return StatementLease(st, &slot);
+        }
+        sqlite3_finalize(st);
+      }
+    } else if (sqlite3_stmt* st = compile(shape.text, false, &error)) {
+      // The shape's statement is still reading rows: one of its own for this run.
+      if (Bind(st, shape, *this, &StatementCache::decimalValue)) return StatementLease(st, nullptr);
+      sqlite3_finalize(st);
+    }
+  }
+  // As written: a statement of another kind, or a shape the engine refused
+  // (its error is then the text's own).
+  sqlite3_stmt* st = compile(sql, false, &error);
+  if (!st) throw Error(error);
+  if (shapeRefused && !shape.literals.empty() && refused_.size() < kMaxShapes) refused_.insert(shape.text);
+  return StatementLease(st, nullptr);
+}
+
+}  // namespace ado::detail

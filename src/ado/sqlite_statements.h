@@ -1,0 +1,77 @@
+#pragma once
+// Compiled statements of the embedded engine, kept per statement shape (the
+// text with its literals taken out, see sql_shape.h) and run again with the
+// literals of each call bound as parameters. A statement compiles once per
+// shape instead of once per call; what it does is the same as the text.
+#include <sqlite3.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ado::detail {
+
+class StatementCache;
+
+// One compiled statement lent out for one run, its literals bound. Given back
+// (reset, or finalized when it was compiled for this run alone) when it goes.
+class StatementLease {
+ public:
+  StatementLease() = default;
+  ~StatementLease();
+  StatementLease(StatementLease&& other) noexcept;
+  StatementLease& operator=(StatementLease&& other) noexcept;
+  StatementLease(const StatementLease&) = delete;
+  StatementLease& operator=(const StatementLease&) = delete;
+
+  sqlite3_stmt* get() const { return st_; }
+  // True for a row, false when done; an error of the engine is thrown.
+  bool Step();
+
+ private:
+  friend class StatementCache;
+  struct Slot;
+  StatementLease(sqlite3_stmt* st, Slot* slot) : st_(st), slot_(slot) {}
+  void giveBack() noexcept;
+
+  sqlite3_stmt* st_ = nullptr;
+  Slot* slot_ = nullptr;  // the cache's slot, or null for a statement of its own
+};
+
+struct StatementLease::Slot {
+  sqlite3_stmt* st = nullptr;
+  bool inUse = false;
+};
+
+class StatementCache {
+ public:
+  explicit StatementCache(sqlite3* db) : db_(db) {}
+  // Every statement lent out must have been given back.
+  ~StatementCache();
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // The statement of sql, ready to step. Exactly one statement: anything but
+  // blanks after it (and its ";") is an error. A statement whose shape does
+  // not compile is compiled as written, so errors name the text as written.
+  StatementLease Prepare(const std::string& sql);
+  // A statement without literals that is run again and again as written
+  // (such as the steps of a transaction), kept by its text.
+  StatementLease PrepareKept(const std::string& sql);
+
+ private:
+  sqlite3_stmt* compile(const std::string& text, bool persistent, std::string* error);
+  double decimalValue(const std::string& digits);
+
+  sqlite3* db_;
+  std::unordered_map<std::string, StatementLease::Slot> slots_;  // by shape text
+  std::unordered_map<std::string, StatementLease::Slot> kept_;   // by text
+  // Shapes the engine refused where the text as written compiled (a quoted
+  // text standing for a name): such statements run as written from then on.
+  std::unordered_set<std::string> refused_;
+  // Decimal literals as the engine itself reads them.
+  std::unordered_map<std::string, double> decimals_;
+  sqlite3_stmt* toReal_ = nullptr;
+};
+
+}  // namespace ado::detail
