@@ -519,6 +519,25 @@ TEST_P(InsertLaterEmptyKeyTest, NumberOfSeparatorsOnlyBecomesAPartOfItsOwn) {
   for (const auto& sql : log.StartingWith("Select PartID From Pta7 "))
     EXPECT_EQ(sql.find("FPartNO = ''"), std::string::npos) << sql;
   EXPECT_EQ(log.StartingWith("Select PartID From Pta7 Where FPartNO = '123'").size(), 1u);
+
+  // The same row staged again, as the next transfer stages it: the numbers
+  // without a key are found as written, so no part is written twice.
+  {
+    Staged s;
+    s.kind = "A";
+    s.partNo = "-/-";
+    s.altNo[0] = "/ /";
+    s.altNo[1] = "12-3";
+    s.eName = "SHIM";
+    s.price = 3;
+    s.sale = 2;
+    Stage(*db, s);
+  }
+  ASSERT_EQ(InsertAndHandle(*fx.form, 1), "");
+  EXPECT_EQ(db->Count("Pta7"), 5);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+  EXPECT_EQ(log.StartingWith("Select PartID From Pta7 Where Kind = 'A' And PartNO = '-/-'").size(), 2u);
+  EXPECT_EQ(log.StartingWith("Select PartID From Pta7 Where PartNO = '/ /'").size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, InsertLaterEmptyKeyTest,

@@ -139,18 +139,19 @@ std::string PartNOLookup(const std::string& kind, const std::string& number) {
 }
 
 // A number of separators only has an empty key, which would find every part
-// stored without a key: it matches no part, and the number becomes a part of
-// its own.
+// stored without a key. Such a number is looked up as it is written instead:
+// the first transfer writes it as a part of its own, and the next one finds
+// that part again rather than writing it once more.
 std::string FPartNOLookup(const std::string& kind, const std::string& number) {
   if (kind.empty()) return FPartNOOnlyLookup(kind, number);
   const std::string key = StripSeparators(number);
-  if (key.empty()) return "";
+  if (key.empty()) return PartNOLookup(kind, number);
   return "Where Kind = " + Quoted(kind) + " And FPartNO = " + Quoted(key);
 }
 
 std::string FPartNOOnlyLookup(const std::string&, const std::string& number) {
   const std::string key = StripSeparators(number);
-  if (key.empty()) return "";
+  if (key.empty()) return "Where PartNO = " + Quoted(number);
   return "Where FPartNO = " + Quoted(key);
 }
 
