@@ -6,10 +6,11 @@
 // with set-based SQL (one transaction per phase) on copies of the same files,
 // both end states are compared table by table, and the times are set side by
 // side. Run by hand:
-//   build/bench/transfer_bench [--statements] [--no-analyze] [N ...]   (default 10000 40000)
+//   build/bench/transfer_bench [--statements] [--analyze] [N ...]   (default 10000 40000)
 // With --statements it also prints the statement kinds that took longest.
-// The generated databases get statistics (ANALYZE) first, as a database in
-// use has them; --no-analyze leaves them without.
+// The generated databases have no planner statistics, as a user's database
+// usually has none: the engine gathers its own when the transfer opens them,
+// inside the timed transfer. --analyze runs a full ANALYZE on them first.
 // The last line sums the run up for scripts:
 //   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
 #include <chrono>
@@ -38,7 +39,7 @@ namespace {
 constexpr int kChunkRows = 10000;
 
 bool gProfileStatements = false;  // --statements
-bool gAnalyze = true;             // --no-analyze turns it off
+bool gAnalyze = false;            // --analyze
 
 std::string PartNo(int i) {
   char buf[16];
@@ -129,8 +130,7 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   AddPartCopies(db, o, parts);
   SetPartCounters(db, o, n + 1000);
   if (gAnalyze) {
-    // Statistics, as a database in use has them: without them SQLite picks
-    // the index on Kind or BrandID, where every part has the same value.
+    // Full statistics gathered beforehand, instead of the engine's sampled ones.
     db.Exec("ANALYZE");
     SqliteFile(priceList, false).Exec("ANALYZE");
   }
