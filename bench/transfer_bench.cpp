@@ -261,7 +261,11 @@ RunResult Run(int n) {
     times.Print(15);
   }
 
-  // The same end state, set-based, on the copies; then both end states side by side.
+  // The same end state, set-based, on the copies; then both end states side by
+  // side. The copies get full statistics before the baseline's clock starts,
+  // so that its set-based plans are the best the engine finds.
+  SqliteFile(parvexCopy, false).Exec("ANALYZE");
+  SqliteFile(priceListCopy, false).Exec("ANALYZE");
   const bench::PhaseSeconds base = bench::RunSetBasedBaseline(parvexCopy, priceListCopy);
   Compare("first pass", port.firstPass, base.firstPass);
   Compare("price check", port.priceCheck, base.priceCheck);
