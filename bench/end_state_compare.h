@@ -12,10 +12,15 @@
 
 namespace bench {
 
+// The tables of the database, without the engine's planner statistics, which
+// are no part of the end state.
 inline std::vector<std::string> TableNames(sqlite3* db) {
   std::vector<std::string> names;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_stat%' ESCAPE '!' "
+                     "ORDER BY name",
+                     -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   return names;

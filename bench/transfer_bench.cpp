@@ -6,10 +6,15 @@
 // with set-based SQL (one transaction per phase) on copies of the same files,
 // both end states are compared table by table, and the times are set side by
 // side. Run by hand:
-//   build/bench/transfer_bench [--statements] [--no-analyze] [N ...]   (default 10000 40000)
+//   build/bench/transfer_bench [--statements] [--analyze] [--label LABEL] [N ...]   (default 10000 40000)
 // With --statements it also prints the statement kinds that took longest.
-// The generated databases get statistics (ANALYZE) first, as a database in
-// use has them; --no-analyze leaves them without.
+// --label times the transfer on a Parvex database of another schema label
+// ("P.45 (Bar)", "P.68 (Bar)", ...); the set-based baseline exists for "V.31"
+// only, so for another label the port is timed alone and the summary gives
+// ratio=none and same=none.
+// The generated databases have no planner statistics, as a user's database
+// usually has none: the engine gathers its own when the transfer opens them,
+// inside the timed transfer. --analyze runs a full ANALYZE on them first.
 // The last line sums the run up for scripts:
 //   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
 #include <chrono>
@@ -38,7 +43,9 @@ namespace {
 constexpr int kChunkRows = 10000;
 
 bool gProfileStatements = false;  // --statements
-bool gAnalyze = true;             // --no-analyze turns it off
+bool gAnalyze = false;            // --analyze
+std::string gLabel = "V.31";      // --label
+constexpr const char* kBaselineLabel = "V.31";
 
 std::string PartNo(int i) {
   char buf[16];
@@ -129,8 +136,7 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   AddPartCopies(db, o, parts);
   SetPartCounters(db, o, n + 1000);
   if (gAnalyze) {
-    // Statistics, as a database in use has them: without them SQLite picks
-    // the index on Kind or BrandID, where every part has the same value.
+    // Full statistics gathered beforehand, instead of the engine's sampled ones.
     db.Exec("ANALYZE");
     SqliteFile(priceList, false).Exec("ANALYZE");
   }
@@ -202,12 +208,13 @@ struct RunResult {
   double seconds = 0;        // the port's whole transfer
   double ratio = 0;          // port / baseline, whole transfer
   bool same = false;
+  bool compared = false;     // a baseline ran
 };
 
 RunResult Run(int n) {
   TempDir dir;
   ParvexOptions o;
-  o.label = "V.31";
+  o.label = gLabel;
   const std::string parvex = dir.file("Parvex.accdb");
   const std::string priceList = dir.file("PriceList_SUBARU.mdb");
   const auto g0 = Clock::now();
@@ -235,7 +242,8 @@ RunResult Run(int n) {
 
   SqliteFile check(priceList, false);
   const long differences = check.Count("PriceListAll");
-  std::printf("N = %d%s (%ld matching, %ld new, %ld alternates; generated in %.1f s): %s\n", n, gAnalyze ? ", analyzed" : "", g.matching, g.fresh,
+  std::printf("%s, N = %d%s (%ld matching, %ld new, %ld alternates; generated in %.1f s): %s\n", o.label.c_str(), n,
+              gAnalyze ? ", analyzed" : "", g.matching, g.fresh,
               g.alternates, generateSeconds, host.messages.empty() ? "(no message)" : host.messages.back().c_str());
   const auto& s = host.passStarts;
   auto at = [&](std::size_t i) { return i < s.size() ? s[i] : end; };
@@ -261,7 +269,18 @@ RunResult Run(int n) {
     times.Print(15);
   }
 
-  // The same end state, set-based, on the copies; then both end states side by side.
+  if (o.label != kBaselineLabel) {
+    std::printf("  no set-based baseline for %s (it is written for %s only): the port is timed alone\n",
+                o.label.c_str(), kBaselineLabel);
+    std::fflush(stdout);
+    return {port.whole, 0.0, false, false};
+  }
+
+  // The same end state, set-based, on the copies; then both end states side by
+  // side. The copies get full statistics before the baseline's clock starts,
+  // so that its set-based plans are the best the engine finds.
+  SqliteFile(parvexCopy, false).Exec("ANALYZE");
+  SqliteFile(priceListCopy, false).Exec("ANALYZE");
   const bench::PhaseSeconds base = bench::RunSetBasedBaseline(parvexCopy, priceListCopy);
   Compare("first pass", port.firstPass, base.firstPass);
   Compare("price check", port.priceCheck, base.priceCheck);
@@ -277,7 +296,7 @@ RunResult Run(int n) {
   }
   std::printf("  end states: %s\n", same ? "the same rows in every table" : "DIFFERENT");
   std::fflush(stdout);
-  return {port.whole, Ratio(port.whole, base.whole), same};
+  return {port.whole, Ratio(port.whole, base.whole), same, true};
 }
 
 }  // namespace
@@ -291,6 +310,8 @@ int main(int argc, char** argv) {
       gAnalyze = true;
     else if (std::string(argv[i]) == "--no-analyze")
       gAnalyze = false;
+    else if (std::string(argv[i]) == "--label" && i + 1 < argc)
+      gLabel = argv[++i];
     else
       sizes.push_back(std::atoi(argv[i]));
   }
@@ -309,8 +330,12 @@ int main(int argc, char** argv) {
     same = same && results[i].same;
   }
   const double growth = results.front().seconds > 0 ? results.back().seconds / results.front().seconds : 0.0;
+  const bool compared = std::all_of(results.begin(), results.end(), [](const RunResult& r) { return r.compared; });
+  char ratio[32] = "none";
+  if (compared) std::snprintf(ratio, sizeof ratio, "%.2f", worstRatio);
   char tail[96];
-  std::snprintf(tail, sizeof tail, " ratio=%.2f growth=%.2f same=%s", worstRatio, growth, same ? "yes" : "no");
+  std::snprintf(tail, sizeof tail, " ratio=%s growth=%.2f same=%s", ratio, growth,
+                !compared ? "none" : same ? "yes" : "no");
   std::printf("%s%s\n", line.c_str(), tail);
   return 0;
 }

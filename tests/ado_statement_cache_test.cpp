@@ -104,6 +104,12 @@ TEST(StatementCache, StoresExactlyWhatTheTextStores) {
       "Update T Set M = 99.995, R = R + 0.5 Where N = 1",
       "Update T Set S = 'changed' Where M = 12.5 And S = '7'",
       "Delete From T Where M = 0.0001 And N = 0",
+      // Texts longer than a string keeps inside itself, one shape after another:
+      // each run binds its own.
+      "Insert Into T Values( 1, 1, 'a text longer than a short string', 2 )",
+      "Insert Into T Values( 2, 2, 'another text, longer than the first one', 3 )",
+      "Update T Set S = 'the update''s own long text' Where S = 'a text longer than a short string'",
+      "Update T Set S = 'and a second update text, as long' Where S = 'another text, longer than the first one'",
   };
   {
     ado::Connection cn;
@@ -119,7 +125,7 @@ TEST(StatementCache, StoresExactlyWhatTheTextStores) {
   }
   const auto rows = StoredRows(written);
   EXPECT_EQ(StoredRows(cached), rows);
-  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows.size(), 7u);
 }
 
 // A compiled statement comes back with every run's own literals, also while

@@ -24,8 +24,8 @@ class Shaper {
   explicit Shaper(std::string_view s) : s_(s) {}
 
   SqlShape Run() {
-    SqlShape asWritten{std::string(s_), {}};
     out_.text.reserve(s_.size());
+    out_.literals.reserve(kUsualLiterals);
     while (i_ < n()) {
       const unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (IsSpace(c)) {
@@ -36,24 +36,24 @@ class Shaper {
         CopyUntil(s_.find('\n', i_));
       } else if (c == '/' && at(i_ + 1) == '*') {
         const auto end = s_.find("*/", i_ + 2);
-        if (end == std::string_view::npos) return asWritten;
+        if (end == std::string_view::npos) return AsWritten();
         CopyUntil(end + 2);
       } else if (c == '\'') {
-        if (!QuotedText()) return asWritten;
+        if (!QuotedText()) return AsWritten();
       } else if (c == '[' || c == '"' || c == '`') {
-        if (!sawFirstWord_) return asWritten;
+        if (!sawFirstWord_) return AsWritten();
         const auto end = ClosingQuote(i_, c == '[' ? ']' : static_cast<char>(c));
-        if (end == std::string_view::npos) return asWritten;
+        if (end == std::string_view::npos) return AsWritten();
         CopyUntil(end + 1);
         prev_ = Prev::Word;
         prevWord_ = {};  // a quoted name is no keyword
       } else if (IsWordStart(c)) {
         Word();
-        if (!dml_) return asWritten;
+        if (!dml_) return AsWritten();
       } else if (IsDigit(static_cast<char>(c)) || (c == '.' && IsDigit(at(i_ + 1)))) {
         Number(false, i_);
       } else if (c == '?' || c == ':' || c == '@' || c == '$') {
-        return asWritten;  // parameters of its own
+        return AsWritten();  // parameters of its own
       } else if (c == '-' && UnaryContext() && NumberAfterBlanks(i_ + 1)) {
         std::size_t j = i_ + 1;
         while (IsSpace(static_cast<unsigned char>(at(j)))) ++j;
@@ -65,14 +65,20 @@ class Shaper {
         prev_ = Prev::Punct;
         prevPunct_ = static_cast<char>(c);
       }
-      if (!sawFirstWord_ && prev_ != Prev::None && prev_ != Prev::Word) return asWritten;
+      if (!sawFirstWord_ && prev_ != Prev::None && prev_ != Prev::Word) return AsWritten();
     }
-    if (!dml_) return asWritten;
+    if (!dml_) return AsWritten();
     out_.cacheable = true;
     return std::move(out_);
   }
 
  private:
+  // Enough for the longest inserts the program runs, so the list grows once.
+  static constexpr std::size_t kUsualLiterals = 48;
+
+  // The statement kept as written, without literals.
+  SqlShape AsWritten() const { return SqlShape{std::string(s_), {}}; }
+
   std::size_t n() const { return s_.size(); }
   char at(std::size_t k) const { return k < n() ? s_[k] : '\0'; }
 

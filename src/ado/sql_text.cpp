@@ -17,13 +17,19 @@ struct Token {
   bool is(std::string_view lower) const { return kind == Tok::Word && EqualsIgnoringCase(text, lower); }
 };
 
-bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+// ASCII classes, whatever the locale (bytes from 0x80 on belong to words).
+bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWordChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c == '#' || c >= 0x80;
+}
 
 // Splits SQL text into words (names may be dotted and bracketed), quoted
 // texts and punctuation; comments and blanks are dropped. `ok` is false when a
 // quote, bracket or comment is left open.
 std::vector<Token> Tokenize(std::string_view s, bool& ok) {
   std::vector<Token> out;
+  out.reserve(s.size() / 4 + 4);  // a token takes about four characters with its blank
   ok = true;
   std::size_t i = 0, n = s.size();
   // Moves past a quoted text or name.
@@ -47,7 +53,7 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
   };
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
+    if (IsBlank(c)) {
       ++i;
     } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
       while (i < n && s[i] != '\n') ++i;

@@ -9,6 +9,7 @@
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
+#include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
 
 namespace ado::detail {
@@ -173,6 +174,7 @@ class SqliteEngine : public Engine {
       sqlite3_busy_timeout(db_, busyMs_);
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
+      GatherMissingStatistics(db_, busyMs_);
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
       sqlite3_close(db_);

@@ -20,16 +20,19 @@ bool OnlyBlanks(const char* p) {
   return true;
 }
 
-bool Bind(sqlite3_stmt* st, const SqlShape& shape, StatementCache& cache,
+// Texts are bound in place (`inPlace`) when the literals stay unchanged until
+// the statement's bindings are cleared, copied by the engine otherwise.
+bool Bind(sqlite3_stmt* st, const std::vector<ShapeLiteral>& literals, bool inPlace, StatementCache& cache,
           double (StatementCache::*decimal)(const std::string&)) {
-  if (sqlite3_bind_parameter_count(st) != static_cast<int>(shape.literals.size())) return false;
+  if (sqlite3_bind_parameter_count(st) != static_cast<int>(literals.size())) return false;
   int i = 0;
-  for (const auto& lit : shape.literals) {
+  for (const auto& lit : literals) {
     ++i;
     int rc = SQLITE_OK;
     switch (lit.kind) {
       case ShapeLiteral::Kind::Text:
-        rc = sqlite3_bind_text(st, i, lit.text.data(), static_cast<int>(lit.text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(st, i, lit.text.data(), static_cast<int>(lit.text.size()),
+                               inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
         break;
       case ShapeLiteral::Kind::Integer: rc = sqlite3_bind_int64(st, i, lit.integer); break;
       case ShapeLiteral::Kind::Decimal: {
@@ -157,15 +160,19 @@ StatementLease StatementCache::Prepare(const std::string& sql) {
     shapeRefused = true;  // until a statement of the shape is handed out
     auto it = slots_.find(shape.text);
     if (it != slots_.end() && !it->second.inUse) {
-      if (Bind(it->second.st, shape, *this, &StatementCache::decimalValue)) {
-        it->second.inUse = true;
-        return StatementLease(it->second.st, &it->second);
+      auto& slot = it->second;
+      slot.literals = std::move(shape.literals);
+      if (Bind(slot.st, slot.literals, true, *this, &StatementCache::decimalValue)) {
+        slot.inUse = true;
+        return StatementLease(slot.st, &slot);
       }
-      sqlite3_reset(it->second.st);
-      sqlite3_clear_bindings(it->second.st);
+      sqlite3_reset(slot.st);
+      sqlite3_clear_bindings(slot.st);
+      shape.literals = std::move(slot.literals);
+      slot.literals.clear();
     } else if (it == slots_.end()) {
       if (sqlite3_stmt* st = compile(shape.text, true, &error)) {
-        if (Bind(st, shape, *this, &StatementCache::decimalValue)) {
+        if (Bind(st, shape.literals, false, *this, &StatementCache::decimalValue)) {
           if (slots_.size() >= kMaxShapes) std::erase_if(slots_, [](auto& e) {
               if (e.second.inUse) return false;
               sqlite3_finalize(e.second.st);
@@ -180,7 +187,7 @@ StatementLease StatementCache::Prepare(const std::string& sql) {
       }
     } else if (sqlite3_stmt* st = compile(shape.text, false, &error)) {
       // The shape's statement is still reading rows: one of its own for this run.
-      if (Bind(st, shape, *this, &StatementCache::decimalValue)) return StatementLease(st, nullptr);
+      if (Bind(st, shape.literals, false, *this, &StatementCache::decimalValue)) return StatementLease(st, nullptr);
       sqlite3_finalize(st);
     }
   }

@@ -8,6 +8,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include "ado/sql_shape.h"
 
 namespace ado::detail {
 
@@ -41,6 +44,9 @@ class StatementLease {
 struct StatementLease::Slot {
   sqlite3_stmt* st = nullptr;
   bool inUse = false;
+  // The literals bound to st while it is lent out: the engine reads their
+  // texts in place instead of copying them.
+  std::vector<ShapeLiteral> literals;
 };
 
 class StatementCache {
