@@ -226,6 +226,27 @@ TEST_P(NewestInsert, SecondSpellingFindsTheFirstPart) {
   EXPECT_EQ(Count("PriceList"), 0);
 }
 
+// A number of separators only has no key: it must not be taken for a part
+// stored without one, and the part it becomes is found again next time.
+TEST_P(NewestInsert, NumberWithoutKeyIsNotTakenForAKeylessPart) {
+  const InsertCase& c = GetParam();
+  SetUpFixture(c);
+  {
+    auto db = fx->Parvex();
+    db->Exec("INSERT INTO Pta_" + c.suffix + " (PartID, PartNO, FPartNO) VALUES (900, 'OLD', '')");
+    Stage(*db, c.brandId, {{"Kind", ""}, {"PartNO", "-/-"}, {"Price", 10}});
+  }
+  Insert();
+  EXPECT_EQ(Count("Pta_" + c.suffix), 2);
+  EXPECT_EQ(Count("Pta_AltG_" + c.suffix, "PartID = 900 OR AltID = 900"), 0);
+  EXPECT_EQ(Count("PriceList"), 0);
+
+  Stage(*fx->Parvex(), c.brandId, {{"Kind", ""}, {"PartNO", "-/-"}, {"Price", 10}});
+  Insert();
+  EXPECT_EQ(Count("Pta_" + c.suffix), 2);
+  EXPECT_EQ(Count("PriceList"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Labels, NewestInsert,
     ::testing::Values(

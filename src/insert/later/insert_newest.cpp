@@ -122,9 +122,14 @@ NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s)
   return r;
 }
 
-// The PartID of the part whose FPartNO is `key`, if there is one.
-std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key) {
-  f.strSQL = "Select PartID From Pta_" + c.suffix + " Where FPartNO = " + Q(key);
+// The PartID of the part whose FPartNO is `lookupKey`, if there is one. A
+// number without a key (blank, or separators only) would find every part
+// stored without one: it is looked up by its part number as written instead,
+// so the part it becomes is found again by the next transfer.
+std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key,
+                                          const std::string& lookupKey) {
+  f.strSQL = "Select PartID From Pta_" + c.suffix +
+             (lookupKey.empty() ? " Where PartNO = " + Q(key) : " Where FPartNO = " + Q(lookupKey));
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
     f.rsFind->Close();
@@ -162,7 +167,7 @@ void DetermineNames(frmBrisvale& f, const NewestCall& c, const NewestRow& r, Nam
 // The existing part of `key`, or a new one written now.
 std::int32_t FindOrWritePart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, NameIds& names,
                              const std::string& key, const std::string& lookupKey) {
-  if (const auto found = FindPartByKey(f, c, lookupKey)) return *found;
+  if (const auto found = FindPartByKey(f, c, key, lookupKey)) return *found;
   const NewPart part{NewPartID(f, "PartID", r.partNo,
                                {{"Pta_" + c.suffix, "PartID"},
                                 {"Pta_Alt_" + c.suffix, "AltID"},
