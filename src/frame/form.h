@@ -118,6 +118,10 @@ struct frmBrisvale {
   SilentHost silent_;
 };
 
+// How many times a write that must be read back (a queued row, a price, a
+// confirmed insert) is made before it counts as failed.
+inline constexpr int kReadBackAttempts = 3;
+
 // Window services used by every procedure.
 void MsgBox(frmBrisvale& f, const std::string& text, int style);
 // A message box whose details (hidden until the user opens them) hold `details`.

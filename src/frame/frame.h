@@ -86,4 +86,10 @@ std::int32_t NewPartID(frmBrisvale& f, const std::string& counter, const std::st
 // Part key of a new part row (reads strSchemaLabel)
 std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std::string& partNo);
 
+// Executes `write` on `cn`, then opens `readBack` in rsCheck, again while the
+// read-back finds no row, kReadBackAttempts times at most; true once it finds
+// one. Leaves the read-back in strSQL and rsCheck closed.
+bool WriteUntilReadBack(frmBrisvale& f, ado::Connection& cn, const std::string& write,
+                        const std::string& readBack);
+
 }  // namespace corrisel

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -90,15 +91,7 @@ void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::st
     readBack += "Where Kind = " + Quoted(k) + " And PartNO = " + Quoted(p);
   else
     readBack += "Where PartNO = " + Quoted(p);
-  for (int attempt = 0; attempt < kConfirmAttempts; ++attempt) {
-    f.strSQL = insertSql;
-    f.cnADO1->Execute(f.strSQL);
-    f.strSQL = readBack;
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return;
-  }
+  if (WriteUntilReadBack(f, *f.cnADO1, insertSql, readBack)) return;
   ThrowNotConfirmed(table, KindAndPartNo(k, p));
 }
 

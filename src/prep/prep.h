@@ -26,7 +26,7 @@ const std::vector<std::string>& PriceColumns();
 const std::vector<std::string>& RawPriceColumns();
 
 // How many times a write that must read back is tried before the tool stops.
-inline constexpr int kConfirmAttempts = 3;
+inline constexpr int kConfirmAttempts = kReadBackAttempts;
 
 // Fills one table-number list from a count table ("PriceNew_Count",
 // "PriceList_Count", "PriceLast_Count"): its Count values in ascending order.

@@ -3,6 +3,7 @@
 // there or still priced differently are written to PriceListAll.
 #include "ado/error.h"
 #include "ado/sql_literal.h"
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -71,19 +72,9 @@ void RecordPriceDifference(frmBrisvale& f, const PriceCheckRow& row) {
           : "Select PartNO From PriceListAll Where Kind = " + Quoted(row.Kind) + " And PartNO = " +
                 Quoted(row.PartNO);
 
-  // A row that never reads back would otherwise be written again forever.
-  constexpr int kAttempts = 3;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    f.strSQL = insert;
-    f.cnADO1->Execute(f.strSQL);
-    f.strSQL = readBack;
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return;
-  }
+  if (WriteUntilReadBack(f, *f.cnADO1, insert, readBack)) return;
   throw ado::Error("PriceListAll: the row of part number " + DisplayPartNo(row.Kind, row.PartNO) +
-                   " was not read back after " + std::to_string(kAttempts) + " attempts");
+                   " was not read back after " + std::to_string(kReadBackAttempts) + " attempts");
 }
 
 }  // namespace staging

@@ -1,5 +1,6 @@
 // Finding a row's parts, queueing a row that matches none, and collecting the
 // parts that match.
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "update/update.h"
 #include "update/update_steps.h"
@@ -68,16 +69,7 @@ std::string StagingReadBack(const frmBrisvale& f, const UpdateRow& r) {
 }  // namespace
 
 void QueueUpdateRow(frmBrisvale& f, const UpdateRow& row) {
-  // A row that does not read back is inserted again, a few times at most: a
-  // database that keeps losing it would otherwise hold the transfer forever.
-  for (int attempt = 1; attempt <= kUpdateAttempts; ++attempt) {
-    RunStatement(f, StagingInsert(f, row));
-    f.strSQL = StagingReadBack(f, row);
-    f.rsCheck->Open(f.strSQL, *f.cnADO2);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return;
-  }
+  if (WriteUntilReadBack(f, *f.cnADO2, StagingInsert(f, row), StagingReadBack(f, row))) return;
   throw ado::Error("PriceList: the queued row of part " + Trim(row.PartNO) +
                    " could not be read back after " + std::to_string(kUpdateAttempts) +
                    " attempts");

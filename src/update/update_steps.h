@@ -14,7 +14,7 @@ namespace corrisel::update_steps {
 
 // Queueing, and the writes and read-backs of one part, try this many times
 // before the transfer is ended with an error.
-inline constexpr int kUpdateAttempts = 3;
+inline constexpr int kUpdateAttempts = kReadBackAttempts;
 
 // Writes one part's texts and prices, once per attempt.
 using PartWriter = void (*)(frmBrisvale& f, const UpdateRow& row, const MatchedPartRow& part,
