@@ -1,6 +1,7 @@
 #include "ado/sql_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -18,17 +19,24 @@ struct Token {
 };
 
 // ASCII classes, whatever the locale (bytes from 0x80 on belong to words).
+// Looked up in a table: every recordset's statement is read through here.
+constexpr auto kWordChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == '#' || c >= 0x80;
+  return t;
+}();
+
 bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsWordChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         c == '#' || c >= 0x80;
-}
+bool IsWordChar(unsigned char c) { return kWordChars[c]; }
 
 // Splits SQL text into words (names may be dotted and bracketed), quoted
 // texts and punctuation; comments and blanks are dropped. `ok` is false when a
 // quote, bracket or comment is left open.
-std::vector<Token> Tokenize(std::string_view s, bool& ok) {
-  std::vector<Token> out;
+// The tokens go into `out`, emptied first, whose room is reused from call to call.
+void Tokenize(std::string_view s, bool& ok, std::vector<Token>& out) {
+  out.clear();
   out.reserve(s.size() / 4 + 4);  // a token takes about four characters with its blank
   ok = true;
   std::size_t i = 0, n = s.size();
@@ -93,7 +101,12 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
       ++i;
     }
   }
-  return out;
+}
+
+// The token list of the calling thread, kept for its room.
+std::vector<Token>& Tokens() {
+  thread_local std::vector<Token> tokens;
+  return tokens;
 }
 
 bool IsKeyword(const Token& w) {
@@ -115,7 +128,8 @@ std::string Lower(std::string_view s) {
 
 bool IsSingleStatement(std::string_view sql) {
   bool ok;
-  auto toks = Tokenize(sql, ok);
+  auto& toks = Tokens();
+  Tokenize(sql, ok, toks);
   if (!ok) return true;  // the engine reports the open quote itself
   for (std::size_t i = 0; i < toks.size(); ++i) {
     if (toks[i].kind == Tok::Punct && toks[i].text == ";") return i + 1 == toks.size();
@@ -125,7 +139,8 @@ bool IsSingleStatement(std::string_view sql) {
 
 std::string SingleTableOf(std::string_view sql) {
   bool ok;
-  auto t = Tokenize(sql, ok);
+  auto& t = Tokens();
+  Tokenize(sql, ok, t);
   if (!ok || t.empty() || !t[0].is("select")) return "";
   std::size_t from = 0;
   int depth = 0;

@@ -78,6 +78,8 @@ class StatementCache {
   // Decimal literals as the engine itself reads them.
   std::unordered_map<std::string, double> decimals_;
   sqlite3_stmt* toReal_ = nullptr;
+  // The shape of the statement being prepared; its buffers serve every call.
+  SqlShape shape_;
 };
 
 }  // namespace ado::detail
