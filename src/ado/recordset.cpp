@@ -40,6 +40,8 @@ std::string Join(const std::vector<std::string>& parts, const char* sep) {
 
 Value Field::value() const { return rs_->get(index_); }
 
+const Value& Field::held() const { return rs_->held(index_); }
+
 Field& Field::operator=(const Value& v) {
   rs_->set(index_, v);
   return *this;
@@ -228,7 +230,7 @@ std::string Recordset::FieldName(int index) const {
   return data_.columns[static_cast<std::size_t>(index)];
 }
 
-Value Recordset::get(int index) const {
+const Value& Recordset::held(int index) const {
   requireOpen();
   auto i = static_cast<std::size_t>(index);
   if (adding_ || editing_) return edit_[i];

@@ -48,7 +48,10 @@ class Shaper {
     while (i_ < n()) {
       const unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (IsSpace(c)) {
-        while (i_ < n() && IsSpace(static_cast<unsigned char>(s_[i_]))) ++i_;
+        std::size_t i = i_ + 1;
+        const std::size_t end = n();
+        while (i < end && IsSpace(static_cast<unsigned char>(s_[i]))) ++i;
+        i_ = i;
       } else if (c == '-' && at(i_ + 1) == '-') {
         CopyUntil(s_.find('\n', i_));
       } else if (c == '/' && at(i_ + 1) == '*') {
@@ -162,7 +165,10 @@ class Shaper {
 
   void Word() {
     const std::size_t start = i_;
-    while (i_ < n() && IsWordChar(static_cast<unsigned char>(s_[i_]))) ++i_;
+    std::size_t i = i_;
+    const std::size_t end = n();
+    while (i < end && IsWordChar(static_cast<unsigned char>(s_[i]))) ++i;
+    i_ = i;
     const std::string_view word = s_.substr(start, i_ - start);
     prevWord_ = word;
     if (!sawFirstWord_) {
@@ -171,7 +177,7 @@ class Shaper {
       dml_ = isSelect_ || EqualsIgnoringCase(word, "insert") || EqualsIgnoringCase(word, "update") ||
              EqualsIgnoringCase(word, "delete");
       afterFrom_ = !isSelect_;
-    } else if (word.size() > 6) {
+    } else if (word.size() > 6 || word.size() < 4) {
       // none of the words below
     } else if (depth_ == 0 && EqualsIgnoringCase(word, "from")) {
       afterFrom_ = true;
