@@ -29,7 +29,7 @@ bool HasSqliteHeader(const std::string& path) {
   return std::memcmp(head, kMagic, sizeof head) == 0;
 }
 
-enum class ColumnKind { AsStored, Currency, Bool };
+enum class ColumnKind : unsigned char { AsStored, Currency, Bool };
 
 // Columns declared as money or yes/no read back as those kinds, since SQLite
 // stores them as plain numbers.
@@ -103,8 +103,11 @@ Value ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
 // "Select a, b From T ..." becomes "Select _rowid_, a, b From T ...".
 std::string WithRowid(const std::string& sql) {
   auto start = sql.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos || Lower(sql.substr(start, 6)) != "select") return "";
-  return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
+  if (start == std::string::npos || !EqualsIgnoringCase(std::string_view(sql).substr(start, 6), "select")) return "";
+  std::string out;
+  out.reserve(sql.size() + 9);
+  out.append(sql, 0, start + 6).append(" _rowid_,").append(sql, start + 6);
+  return out;
 }
 
 // The rows of one statement, stepped one at a time; the statement is given
@@ -119,12 +122,36 @@ class SqliteCursor : public Cursor {
     head.rowidsTied = rowidFirst;
     sqlite3_stmt* s = st_.get();
     n_ = sqlite3_column_count(s);
-    for (int i = first_; i < n_; ++i) {
-      auto name = sqlite3_column_name(s, i);
-      auto origin = sqlite3_column_origin_name(s, i);
-      head.columns.emplace_back(name ? name : "");
-      head.baseColumns.emplace_back(origin ? origin : "");
-      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
+    // A kept statement's columns are read from the engine once, and again
+    // only after the engine has compiled it anew.
+    auto* noted = st_.header();
+    const int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (noted && noted->noted && noted->reprepares == reprepares &&
+        noted->columns.size() == static_cast<std::size_t>(n_ > first_ ? n_ - first_ : 0)) {
+      head.columns = noted->columns;
+      head.baseColumns = noted->baseColumns;
+      kinds_.reserve(noted->kinds.size());
+      for (auto k : noted->kinds) kinds_.push_back(static_cast<ColumnKind>(k));
+    } else {
+      const auto count = static_cast<std::size_t>(n_ > first_ ? n_ - first_ : 0);
+      head.columns.reserve(count);
+      head.baseColumns.reserve(count);
+      kinds_.reserve(count);
+      for (int i = first_; i < n_; ++i) {
+        auto name = sqlite3_column_name(s, i);
+        auto origin = sqlite3_column_origin_name(s, i);
+        head.columns.emplace_back(name ? name : "");
+        head.baseColumns.emplace_back(origin ? origin : "");
+        kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
+      }
+      if (noted) {
+        noted->columns = head.columns;
+        noted->baseColumns = head.baseColumns;
+        noted->kinds.clear();
+        for (auto k : kinds_) noted->kinds.push_back(static_cast<unsigned char>(k));
+        noted->reprepares = reprepares;
+        noted->noted = true;
+      }
     }
     if (!havePending_) st_ = StatementLease();
   }
