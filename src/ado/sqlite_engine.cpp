@@ -83,21 +83,24 @@ class Statement {
   sqlite3_stmt* st_ = nullptr;
 };
 
-Value ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
-  Value v;
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: return Value::Null();
-    case SQLITE_INTEGER: v = Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
-    case SQLITE_FLOAT: v = Value(sqlite3_column_double(st, i)); break;
-    default: {
-      auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      v = Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
-    }
-  }
-  if (kind == ColumnKind::AsStored) return v;
+Value AsDeclared(Value v, ColumnKind kind) {
   if (v.IsText() && !v.IsNumeric()) return v;  // not a number after all: left as text
   if (kind == ColumnKind::Currency) return Value(v.ToCurrency());
   return Value(v.ToBool());
+}
+
+// The value of column i, built in place in the row.
+void ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind, std::vector<Value>& row) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: row.push_back(Value::Null()); return;
+    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
+    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+    default: {
+      auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      row.emplace_back(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+  }
+  if (kind != ColumnKind::AsStored) row.back() = AsDeclared(std::move(row.back()), kind);
 }
 
 // "Select a, b From T ..." becomes "Select _rowid_, a, b From T ...".
@@ -166,7 +169,7 @@ class SqliteCursor : public Cursor {
     auto* st = st_.get();
     std::vector<Value> row;
     row.reserve(kinds_.size());
-    for (int i = first_; i < n_; ++i) row.push_back(ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)]));
+    for (int i = first_; i < n_; ++i) ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)], row);
     // Row and rowid are added together, so that they stay paired.
     if (first_) rs.rowids.push_back(sqlite3_column_int64(st, 0));
     rs.rows.push_back(std::move(row));
