@@ -63,7 +63,8 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
   cnLifetime_ = cn.Lifetime();
   data_ = std::move(head);
   nextField_ = 0;
-  namesChecked_ = false;
+  namesChecked_ = data_.namesUnique.has_value();
+  namesUnique_ = data_.namesUnique.value_or(true);
   cursor_ = std::move(cursor);
   readError_.reset();
   pos_ = 0;
@@ -196,13 +197,7 @@ int Recordset::indexOf(const std::string& name) const {
 
 bool Recordset::namesUnique() const {
   if (!namesChecked_) {
-    namesUnique_ = true;
-    for (std::size_t i = 0; i < data_.columns.size() && namesUnique_; ++i)
-      for (std::size_t j = i + 1; j < data_.columns.size(); ++j)
-        if (detail::EqualsIgnoringCase(data_.columns[i], data_.columns[j])) {
-          namesUnique_ = false;
-          break;
-        }
+    namesUnique_ = detail::NamesUnique(data_.columns);
     namesChecked_ = true;
   }
   return namesUnique_;

@@ -205,6 +205,13 @@ std::string SingleTableOf(std::string_view sql) {
   return std::string(table.text);
 }
 
+bool NamesUnique(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      if (EqualsIgnoringCase(names[i], names[j])) return false;
+  return true;
+}
+
 std::string LastNamePart(std::string_view name) {
   // Split on dots outside brackets and double quotes.
   std::size_t start = 0;

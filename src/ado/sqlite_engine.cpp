@@ -133,6 +133,7 @@ class SqliteCursor : public Cursor {
         noted->columns.size() == static_cast<std::size_t>(n_ > first_ ? n_ - first_ : 0)) {
       head.columns = noted->columns;
       head.baseColumns = noted->baseColumns;
+      head.namesUnique = noted->namesUnique;
       kinds_.reserve(noted->kinds.size());
       for (auto k : noted->kinds) kinds_.push_back(static_cast<ColumnKind>(k));
     } else {
@@ -152,6 +153,8 @@ class SqliteCursor : public Cursor {
         noted->baseColumns = head.baseColumns;
         noted->kinds.clear();
         for (auto k : kinds_) noted->kinds.push_back(static_cast<unsigned char>(k));
+        noted->namesUnique = NamesUnique(head.columns);
+        head.namesUnique = noted->namesUnique;
         noted->reprepares = reprepares;
         noted->noted = true;
       }

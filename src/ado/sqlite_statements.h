@@ -52,6 +52,7 @@ struct StatementLease::Header {
   int reprepares = 0;  // the engine's count of recompiles when noted
   std::vector<std::string> columns, baseColumns;
   std::vector<unsigned char> kinds;  // the reader's kind of each column
+  bool namesUnique = true;
 };
 
 struct StatementLease::Slot {
