@@ -52,6 +52,9 @@ class Shaper {
         const std::size_t end = n();
         while (i < end && IsSpace(static_cast<unsigned char>(s_[i]))) ++i;
         i_ = i;
+      } else if (IsWordStart(c)) {  // the most frequent, none of the characters below
+        Word();
+        if (!dml_) return AsWritten();
       } else if (c == '-' && at(i_ + 1) == '-') {
         CopyUntil(s_.find('\n', i_));
       } else if (c == '/' && at(i_ + 1) == '*') {
@@ -67,9 +70,6 @@ class Shaper {
         CopyUntil(end + 1);
         prev_ = Prev::Word;
         prevWord_ = {};  // a quoted name is no keyword
-      } else if (IsWordStart(c)) {
-        Word();
-        if (!dml_) return AsWritten();
       } else if (IsDigit(static_cast<char>(c)) || (c == '.' && IsDigit(at(i_ + 1)))) {
         Number(false, i_);
       } else if (c == '?' || c == ':' || c == '@' || c == '$') {
