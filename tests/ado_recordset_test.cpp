@@ -104,20 +104,24 @@ TEST_F(AdoRecordset, FieldsMatchWithoutCaseAndByLastPart) {
 }
 
 // Two columns of one name: a lookup by that name is the first of them,
-// whatever was read before it, on every row.
+// whatever was read before it, on every row, and on the next run of the same
+// statement too (its columns then known from the first).
 TEST_F(AdoRecordset, SharedNameFindsTheFirstColumn) {
-  rs.Open("Select a.PartID, b.PartID, a.PartNO, b.PartNO From Pta7 a, Pta7 b Where b.PartID = a.PartID + 1 "
-          "Order By a.PartID",
-          cn);
-  std::vector<std::string> seen;
-  while (!rs.Eof()) {
-    // In column order, then the same names again out of order.
-    for (const char* name : {"PartID", "PartID", "PartNO", "PartNO", "partno", "PARTID"})
-      seen.push_back(rs.Fields(name).ToText());
-    rs.MoveNext();
+  for (int run = 0; run < 2; ++run) {
+    rs.Open("Select a.PartID, b.PartID, a.PartNO, b.PartNO From Pta7 a, Pta7 b Where b.PartID = a.PartID + 1 "
+            "Order By a.PartID",
+            cn);
+    std::vector<std::string> seen;
+    while (!rs.Eof()) {
+      // In column order, then the same names again out of order.
+      for (const char* name : {"PartID", "PartID", "PartNO", "PartNO", "partno", "PARTID"})
+        seen.push_back(rs.Fields(name).ToText());
+      rs.MoveNext();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "1", "A-1", "A-1", "A-1", "1", "2", "2", "B-2", "B-2", "B-2", "2"}))
+        << "run " << run;
+    rs.Close();
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"1", "1", "A-1", "A-1", "A-1", "1", "2", "2", "B-2", "B-2", "B-2", "2"}));
-  rs.Close();
   // Unique names read in and out of column order on the next open.
   rs.Open("Select PartNO, PartID, TName From Pta7 Where PartID = 3", cn);
   EXPECT_EQ(rs.Fields("PartNO").ToText(), "C-3");

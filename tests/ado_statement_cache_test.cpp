@@ -195,6 +195,44 @@ TEST(StatementCache, FollowsAChangedTable) {
   }
 }
 
+// The columns of a kept statement are noted once; a table changed to as
+// many columns, renamed and of other kinds, is described as it is now.
+TEST(StatementCache, ColumnsFollowATableOfAsManyColumns) {
+  fixtures::TempDir dir;
+  const std::string path = dir.file("Parvex.accdb");
+  {
+    fixtures::SqliteFile db(path);
+    db.Exec("CREATE TABLE T (ID Long, Name Text(20))");
+    db.Exec("INSERT INTO T VALUES (1, '7.5')");
+  }
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(path));
+  cn.Open();
+  ado::Recordset rs;
+  for (int run = 0; run < 2; ++run) {  // the second run reads the noted columns
+    rs.Open("Select * From T Where ID = 1", cn);
+    ASSERT_EQ(rs.FieldCount(), 2);
+    EXPECT_EQ(rs.FieldName(1), "Name");
+    EXPECT_TRUE(rs.Fields("Name").value().IsText());
+    rs.Close();
+  }
+  cn.Execute("DROP TABLE T");
+  cn.Execute("CREATE TABLE T (ID Long, Price Currency)");
+  cn.Execute("Insert Into T Values (1, 7.5)");
+  rs.Open("Select * From T Where ID = 1", cn);
+  ASSERT_EQ(rs.FieldCount(), 2);
+  EXPECT_EQ(rs.FieldName(1), "Price");
+  EXPECT_EQ(rs.Fields("Price").value().kind(), ado::Value::Kind::Currency);
+  EXPECT_EQ(rs.Fields("Price").ToCurrency(), ado::Currency::FromDouble(7.5));
+  // A field of the table as it was is not there any more.
+  EXPECT_THROW(rs.Fields("Name"), ado::Error);
+  // Written back through the recordset, by the column's name as it is now.
+  rs.Fields("Price") = ado::Value(ado::Currency::FromDouble(8.25));
+  rs.Update();
+  rs.Close();
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T", "Price = 8.25"), 1);
+}
+
 // Errors name the statement as written, and a statement the shape cannot
 // express (a quoted text where a name stands) runs as written.
 TEST(StatementCache, ErrorsAndUnbindableTextsAsWritten) {

@@ -100,6 +100,7 @@ void Connection::notify(const std::string& sql) {
 }
 
 void Connection::ReadPending() {
+  if (pending_.empty()) return;  // the list keeps its room for the next reader
   // Each reader lets go of its statement; none may stay listed.
   auto readers = std::move(pending_);
   pending_.clear();

@@ -23,6 +23,9 @@ struct ResultSet {
   std::vector<std::string> baseColumns;
   // True when rowids holds the rowid of every row (asked for and available).
   bool rowidsTied = false;
+  // Whether no two column names are equal, case aside, when the engine
+  // already knows it.
+  std::optional<bool> namesUnique;
 };
 
 // A query whose rows the engine hands over one at a time. It holds a

@@ -40,6 +40,8 @@ std::string Join(const std::vector<std::string>& parts, const char* sep) {
 
 Value Field::value() const { return rs_->get(index_); }
 
+const Value& Field::held() const { return rs_->held(index_); }
+
 Field& Field::operator=(const Value& v) {
   rs_->set(index_, v);
   return *this;
@@ -61,7 +63,8 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
   cnLifetime_ = cn.Lifetime();
   data_ = std::move(head);
   nextField_ = 0;
-  namesChecked_ = false;
+  namesChecked_ = data_.namesUnique.has_value();
+  namesUnique_ = data_.namesUnique.value_or(true);
   cursor_ = std::move(cursor);
   readError_.reset();
   pos_ = 0;
@@ -194,13 +197,7 @@ int Recordset::indexOf(const std::string& name) const {
 
 bool Recordset::namesUnique() const {
   if (!namesChecked_) {
-    namesUnique_ = true;
-    for (std::size_t i = 0; i < data_.columns.size() && namesUnique_; ++i)
-      for (std::size_t j = i + 1; j < data_.columns.size(); ++j)
-        if (detail::EqualsIgnoringCase(data_.columns[i], data_.columns[j])) {
-          namesUnique_ = false;
-          break;
-        }
+    namesUnique_ = detail::NamesUnique(data_.columns);
     namesChecked_ = true;
   }
   return namesUnique_;
@@ -228,7 +225,7 @@ std::string Recordset::FieldName(int index) const {
   return data_.columns[static_cast<std::size_t>(index)];
 }
 
-Value Recordset::get(int index) const {
+const Value& Recordset::held(int index) const {
   requireOpen();
   auto i = static_cast<std::size_t>(index);
   if (adding_ || editing_) return edit_[i];

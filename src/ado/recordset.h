@@ -28,15 +28,16 @@ class Field {
   // Assigning one field to another copies the value, not the field.
   Field& operator=(const Field& other) { return *this = other.value(); }
   Field(const Field&) = default;
-  // Short forms of the conversions of Value.
-  std::string ToText() const { return value().ToText(); }
-  std::int32_t ToLong() const { return value().ToLong(); }
-  std::int16_t ToInteger() const { return value().ToInteger(); }
-  Currency ToCurrency() const { return value().ToCurrency(); }
-  double ToDouble() const { return value().ToDouble(); }
-  bool IsNull() const { return value().IsNull(); }
+  // Short forms of the conversions of Value, read from the value in place.
+  std::string ToText() const { return held().ToText(); }
+  std::int32_t ToLong() const { return held().ToLong(); }
+  std::int16_t ToInteger() const { return held().ToInteger(); }
+  Currency ToCurrency() const { return held().ToCurrency(); }
+  double ToDouble() const { return held().ToDouble(); }
+  bool IsNull() const { return held().IsNull(); }
 
  private:
+  const Value& held() const;
   Recordset* rs_;
   int index_;
 };
@@ -73,7 +74,9 @@ class Recordset : private PendingReader {
 
  private:
   friend class Field;
-  Value get(int index) const;
+  Value get(int index) const { return held(index); }
+  // The value as the recordset holds it, valid until the recordset changes.
+  const Value& held(int index) const;
   void set(int index, const Value& v);
   void requireOpen() const;
   void requireRow() const;

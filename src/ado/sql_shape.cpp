@@ -1,6 +1,7 @@
 #include "ado/sql_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "ado/sql_text.h"
@@ -9,29 +10,51 @@ namespace ado::detail {
 
 namespace {
 
-// ASCII classes, whatever the locale.
-bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// ASCII classes, whatever the locale, looked up in one table: every
+// statement passes through here character by character.
+enum : unsigned char { kSpace = 1, kWordStart = 2, kWordChar = 4 };
+
+constexpr auto kClasses = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (c == ' ' || (c >= '\t' && c <= '\r')) t[c] |= kSpace;
+    if (alpha || c == '_' || c >= 0x80) t[c] |= kWordStart;
+    if (alpha || digit || c == '_' || c == '$' || c >= 0x80) t[c] |= kWordChar;
+  }
+  return t;
+}();
+
+bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return IsAlpha(c) || IsDigit(static_cast<char>(c)) || c == '_' || c == '$' || c >= 0x80; }
+bool IsWordStart(unsigned char c) { return kClasses[c] & kWordStart; }
+bool IsWordChar(unsigned char c) { return kClasses[c] & kWordChar; }
 
 // What came last before the current place, blanks and comments aside.
 enum class Prev { None, Word, Punct, Literal };
 
 class Shaper {
  public:
-  explicit Shaper(std::string_view s) : s_(s) {}
+  Shaper(std::string_view s, SqlShape& out) : s_(s), out_(out) {
+    out_.text.clear();
+    out_.literals.clear();
+    out_.cacheable = false;
+  }
 
-  SqlShape Run() {
+  void Run() {
     out_.text.reserve(s_.size());
     out_.literals.reserve(kUsualLiterals);
     while (i_ < n()) {
       const unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (IsSpace(c)) {
-        const std::size_t start = i_;
-        while (i_ < n() && IsSpace(static_cast<unsigned char>(s_[i_]))) ++i_;
-        out_.text.append(s_.substr(start, i_ - start));
+        std::size_t i = i_ + 1;
+        const std::size_t end = n();
+        while (i < end && IsSpace(static_cast<unsigned char>(s_[i]))) ++i;
+        i_ = i;
+      } else if (IsWordStart(c)) {  // the most frequent, none of the characters below
+        Word();
+        if (!dml_) return AsWritten();
       } else if (c == '-' && at(i_ + 1) == '-') {
         CopyUntil(s_.find('\n', i_));
       } else if (c == '/' && at(i_ + 1) == '*') {
@@ -47,9 +70,6 @@ class Shaper {
         CopyUntil(end + 1);
         prev_ = Prev::Word;
         prevWord_ = {};  // a quoted name is no keyword
-      } else if (IsWordStart(c)) {
-        Word();
-        if (!dml_) return AsWritten();
       } else if (IsDigit(static_cast<char>(c)) || (c == '.' && IsDigit(at(i_ + 1)))) {
         Number(false, i_);
       } else if (c == '?' || c == ':' || c == '@' || c == '$') {
@@ -61,15 +81,15 @@ class Shaper {
       } else {
         if (c == '(') ++depth_;
         if (c == ')') --depth_;
-        out_.text += s_[i_++];
+        ++i_;
         prev_ = Prev::Punct;
         prevPunct_ = static_cast<char>(c);
       }
       if (!sawFirstWord_ && prev_ != Prev::None && prev_ != Prev::Word) return AsWritten();
     }
     if (!dml_) return AsWritten();
+    out_.text.append(s_.substr(copied_));
     out_.cacheable = true;
-    return std::move(out_);
   }
 
  private:
@@ -77,14 +97,27 @@ class Shaper {
   static constexpr std::size_t kUsualLiterals = 48;
 
   // The statement kept as written, without literals.
-  SqlShape AsWritten() const { return SqlShape{std::string(s_), {}}; }
+  void AsWritten() {
+    out_.text.assign(s_);
+    out_.literals.clear();
+    out_.cacheable = false;
+  }
 
   std::size_t n() const { return s_.size(); }
   char at(std::size_t k) const { return k < n() ? s_[k] : '\0'; }
 
+  // Moves on to `end`, keeping what lies between in the text. The text is
+  // written out only where a literal is taken out, and at the end.
   void CopyUntil(std::size_t end) {
     if (end == std::string_view::npos || end > n()) end = n();
-    out_.text.append(s_.substr(i_, end - i_));
+    i_ = end;
+  }
+
+  // The text up to the literal at [start, end) goes out, and "?" in its place.
+  void TakeOut(std::size_t start, std::size_t end) {
+    out_.text.append(s_.substr(copied_, start - copied_));
+    out_.text += '?';
+    copied_ = end;
     i_ = end;
   }
 
@@ -122,8 +155,7 @@ class Shaper {
         k = q + 2;
       }
       out_.literals.push_back({ShapeLiteral::Kind::Text, std::move(value)});
-      out_.text += '?';
-      i_ = end + 1;
+      TakeOut(i_, end + 1);
     } else {
       CopyUntil(end + 1);
     }
@@ -133,9 +165,11 @@ class Shaper {
 
   void Word() {
     const std::size_t start = i_;
-    while (i_ < n() && IsWordChar(static_cast<unsigned char>(s_[i_]))) ++i_;
+    std::size_t i = i_;
+    const std::size_t end = n();
+    while (i < end && IsWordChar(static_cast<unsigned char>(s_[i]))) ++i;
+    i_ = i;
     const std::string_view word = s_.substr(start, i_ - start);
-    out_.text.append(word);
     prevWord_ = word;
     if (!sawFirstWord_) {
       sawFirstWord_ = true;
@@ -143,7 +177,7 @@ class Shaper {
       dml_ = isSelect_ || EqualsIgnoringCase(word, "insert") || EqualsIgnoringCase(word, "update") ||
              EqualsIgnoringCase(word, "delete");
       afterFrom_ = !isSelect_;
-    } else if (word.size() > 6) {
+    } else if (word.size() > 6 || word.size() < 4) {
       // none of the words below
     } else if (depth_ == 0 && EqualsIgnoringCase(word, "from")) {
       afterFrom_ = true;
@@ -197,8 +231,7 @@ class Shaper {
       }
     }
     if (taken) {
-      out_.text += '?';
-      i_ = j;
+      TakeOut(i_, j);
     } else {
       CopyUntil(j);  // the minus and blanks too, when there were
     }
@@ -207,7 +240,8 @@ class Shaper {
 
   std::string_view s_;
   std::size_t i_ = 0;
-  SqlShape out_;
+  std::size_t copied_ = 0;  // the text before it is written out
+  SqlShape& out_;
   int depth_ = 0;
   bool sawFirstWord_ = false;
   bool isSelect_ = false;
@@ -222,6 +256,12 @@ class Shaper {
 
 }  // namespace
 
-SqlShape ShapeOf(std::string_view sql) { return Shaper(sql).Run(); }
+void ShapeInto(std::string_view sql, SqlShape& out) { Shaper(sql, out).Run(); }
+
+SqlShape ShapeOf(std::string_view sql) {
+  SqlShape out;
+  ShapeInto(sql, out);
+  return out;
+}
 
 }  // namespace ado::detail

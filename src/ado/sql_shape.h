@@ -35,5 +35,7 @@ struct SqlShape {
 // Any other statement, or one that holds parameters of its own, keeps its
 // text and gets no literals.
 SqlShape ShapeOf(std::string_view sql);
+// The same, written into `out`, whose buffers are reused from call to call.
+void ShapeInto(std::string_view sql, SqlShape& out);
 
 }  // namespace ado::detail

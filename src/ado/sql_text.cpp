@@ -1,8 +1,8 @@
 #include "ado/sql_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <vector>
 
 namespace ado::detail {
 
@@ -18,63 +18,64 @@ struct Token {
 };
 
 // ASCII classes, whatever the locale (bytes from 0x80 on belong to words).
+// Looked up in a table: every recordset's statement is read through here.
+constexpr auto kWordChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == '#' || c >= 0x80;
+  return t;
+}();
+
 bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsWordChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         c == '#' || c >= 0x80;
-}
+bool IsWordChar(unsigned char c) { return kWordChars[c]; }
 
 // Splits SQL text into words (names may be dotted and bracketed), quoted
-// texts and punctuation; comments and blanks are dropped. `ok` is false when a
-// quote, bracket or comment is left open.
-std::vector<Token> Tokenize(std::string_view s, bool& ok) {
-  std::vector<Token> out;
-  out.reserve(s.size() / 4 + 4);  // a token takes about four characters with its blank
-  ok = true;
-  std::size_t i = 0, n = s.size();
-  // Moves past a quoted text or name.
-  auto quoted = [&](char close) {
-    ++i;
+// texts and punctuation, one token at a time; comments and blanks are
+// dropped. `ok` turns false when a quote, bracket or comment is left open.
+class Lexer {
+ public:
+  explicit Lexer(std::string_view s) : s_(s), n_(s.size()) {}
+
+  bool ok() const { return ok_; }
+
+  // The next token; false at the end.
+  bool Next(Token& tok) {
+    const std::string_view s = s_;
+    const std::size_t n = n_;
+    std::size_t i = i_;
     for (;;) {
       if (i >= n) {
-        ok = false;
-        return;
+        i_ = i;
+        return false;
       }
-      if (s[i] == close) {
-        if (close != ']' && i + 1 < n && s[i + 1] == close) {
-          i += 2;
-          continue;
-        }
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      if (IsBlank(c)) {
         ++i;
-        return;
-      }
-      ++i;
-    }
-  };
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsBlank(c)) {
-      ++i;
-    } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-      while (i < n && s[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      auto end = s.find("*/", i + 2);
-      if (end == std::string_view::npos) {
-        ok = false;
-        i = n;
+      } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+        while (i < n && s[i] != '\n') ++i;
+      } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+        auto end = s.find("*/", i + 2);
+        if (end == std::string_view::npos) {
+          ok_ = false;
+          i = n;
+        } else {
+          i = end + 2;
+        }
       } else {
-        i = end + 2;
+        break;
       }
-    } else if (c == '\'') {
-      const std::size_t start = i;
-      quoted('\'');
-      out.push_back({Tok::Quoted, s.substr(start, i - start)});
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t start = i;
+    if (c == '\'') {
+      i = Quoted(i, '\'');
+      tok = {Tok::Quoted, s.substr(start, i - start)};
     } else if (IsWordChar(c) || c == '[' || c == '"' || c == '`') {
       // A name, possibly qualified: parts joined by dots, each plain or quoted.
-      const std::size_t start = i;
       for (;;) {
         if (i < n && (s[i] == '[' || s[i] == '"' || s[i] == '`')) {
-          quoted(s[i] == '[' ? ']' : s[i]);
+          i = Quoted(i, s[i] == '[' ? ']' : s[i]);
         } else {
           while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
         }
@@ -87,14 +88,40 @@ std::vector<Token> Tokenize(std::string_view s, bool& ok) {
         }
         break;
       }
-      out.push_back({Tok::Word, s.substr(start, std::min(i, n) - start)});
+      tok = {Tok::Word, s.substr(start, std::min(i, n) - start)};
     } else {
-      out.push_back({Tok::Punct, s.substr(i, 1)});
+      tok = {Tok::Punct, s.substr(i, 1)};
+      ++i;
+    }
+    i_ = i;
+    return true;
+  }
+
+ private:
+  // The place past a quoted text or name opened at `i`.
+  std::size_t Quoted(std::size_t i, char close) {
+    ++i;
+    for (;;) {
+      if (i >= n_) {
+        ok_ = false;
+        return i;
+      }
+      if (s_[i] == close) {
+        if (close != ']' && i + 1 < n_ && s_[i + 1] == close) {
+          i += 2;
+          continue;
+        }
+        return i + 1;
+      }
       ++i;
     }
   }
-  return out;
-}
+
+  std::string_view s_;
+  std::size_t n_;
+  std::size_t i_ = 0;
+  bool ok_ = true;
+};
 
 bool IsKeyword(const Token& w) {
   static const char* const kWords[] = {"where", "order", "group", "having", "limit", "union", "join",
@@ -114,49 +141,75 @@ std::string Lower(std::string_view s) {
 }
 
 bool IsSingleStatement(std::string_view sql) {
-  bool ok;
-  auto toks = Tokenize(sql, ok);
-  if (!ok) return true;  // the engine reports the open quote itself
-  for (std::size_t i = 0; i < toks.size(); ++i) {
-    if (toks[i].kind == Tok::Punct && toks[i].text == ";") return i + 1 == toks.size();
+  Lexer lex(sql);
+  Token tok;
+  bool afterSemicolon = false, single = true;
+  while (lex.Next(tok)) {
+    if (afterSemicolon) single = false;
+    if (tok.kind == Tok::Punct && tok.text == ";" && !afterSemicolon) afterSemicolon = true;
   }
-  return true;
+  if (!lex.ok()) return true;  // the engine reports the open quote itself
+  return single;
+}
+
+// False for a word that cannot be "select", "distinct", "distinctrow",
+// "join", "union", "group", "intersect", "except", "into" or "from": most
+// names and every number are told apart by their first letter.
+bool MayBeRulingWord(std::string_view w) {
+  if (w.size() < 4) return false;
+  switch (w[0] | 0x20) {
+    case 's': case 'd': case 'j': case 'u': case 'g': case 'i': case 'e': case 'f': return true;
+    default: return false;
+  }
 }
 
 std::string SingleTableOf(std::string_view sql) {
-  bool ok;
-  auto t = Tokenize(sql, ok);
-  if (!ok || t.empty() || !t[0].is("select")) return "";
-  std::size_t from = 0;
+  // Read as it comes: the table and what may follow it are the few tokens
+  // after the From; every token is checked for what rules a single table out.
+  constexpr std::size_t kAfterFrom = 4;
+  Lexer lex(sql);
+  Token tok;
+  if (!lex.Next(tok) || !tok.is("select")) return "";
+  Token after[kAfterFrom];
+  std::size_t nAfter = 0;
+  bool sawFrom = false, sawSemicolon = false;
   int depth = 0;
-  for (std::size_t i = 1; i < t.size(); ++i) {
-    const auto& k = t[i];
-    if (k.kind == Tok::Punct) {
-      if (k.text == "(") ++depth;
-      if (k.text == ")") --depth;
-      if (k.text == ";" && i + 1 != t.size()) return "";
+  while (lex.Next(tok)) {
+    if (sawSemicolon) return "";  // a ";" with more after it
+    if (sawFrom && nAfter < kAfterFrom) after[nAfter++] = tok;
+    if (tok.kind == Tok::Punct) {
+      if (tok.text == "(") ++depth;
+      if (tok.text == ")") --depth;
+      if (tok.text == ";") sawSemicolon = true;
       continue;
     }
-    if (k.kind != Tok::Word) continue;
-    if (k.is("select") || k.is("distinct") || k.is("distinctrow") || k.is("join") || k.is("union") ||
-        k.is("group") || k.is("intersect") || k.is("except") || k.is("into"))
+    if (tok.kind != Tok::Word || !MayBeRulingWord(tok.text)) continue;
+    if (tok.is("select") || tok.is("distinct") || tok.is("distinctrow") || tok.is("join") || tok.is("union") ||
+        tok.is("group") || tok.is("intersect") || tok.is("except") || tok.is("into"))
       return "";
-    if (k.is("from") && depth == 0) {
-      if (from != 0) return "";
-      from = i;
+    if (tok.is("from") && depth == 0) {
+      if (sawFrom) return "";
+      sawFrom = true;
     }
   }
-  if (from == 0 || from + 1 >= t.size() || t[from + 1].kind != Tok::Word) return "";
-  const auto& table = t[from + 1];
+  if (!lex.ok() || !sawFrom || nAfter == 0 || after[0].kind != Tok::Word) return "";
+  const Token& table = after[0];
   if (IsKeyword(table)) return "";
-  std::size_t j = from + 2;
+  std::size_t j = 1;
   // An alias, with or without "As".
-  if (j < t.size() && t[j].is("as")) ++j;
-  if (j < t.size() && t[j].kind == Tok::Word && !IsKeyword(t[j])) ++j;
-  if (j < t.size() && !(t[j].kind == Tok::Word && IsKeyword(t[j])) &&
-      !(t[j].kind == Tok::Punct && t[j].text == ";"))
+  if (j < nAfter && after[j].is("as")) ++j;
+  if (j < nAfter && after[j].kind == Tok::Word && !IsKeyword(after[j])) ++j;
+  if (j < nAfter && !(after[j].kind == Tok::Word && IsKeyword(after[j])) &&
+      !(after[j].kind == Tok::Punct && after[j].text == ";"))
     return "";
   return std::string(table.text);
+}
+
+bool NamesUnique(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      if (EqualsIgnoringCase(names[i], names[j])) return false;
+  return true;
 }
 
 std::string LastNamePart(std::string_view name) {

@@ -3,6 +3,7 @@
 // of a simple single-table select, without rewriting anything.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ado::detail {
 
@@ -30,6 +31,9 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// True when no two of the names are equal, case aside.
+bool NamesUnique(const std::vector<std::string>& names);
 
 // ASCII lower case.
 std::string Lower(std::string_view s);

@@ -29,7 +29,7 @@ bool HasSqliteHeader(const std::string& path) {
   return std::memcmp(head, kMagic, sizeof head) == 0;
 }
 
-enum class ColumnKind { AsStored, Currency, Bool };
+enum class ColumnKind : unsigned char { AsStored, Currency, Bool };
 
 // Columns declared as money or yes/no read back as those kinds, since SQLite
 // stores them as plain numbers.
@@ -83,28 +83,34 @@ class Statement {
   sqlite3_stmt* st_ = nullptr;
 };
 
-Value ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
-  Value v;
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: return Value::Null();
-    case SQLITE_INTEGER: v = Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
-    case SQLITE_FLOAT: v = Value(sqlite3_column_double(st, i)); break;
-    default: {
-      auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      v = Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
-    }
-  }
-  if (kind == ColumnKind::AsStored) return v;
+Value AsDeclared(Value v, ColumnKind kind) {
   if (v.IsText() && !v.IsNumeric()) return v;  // not a number after all: left as text
   if (kind == ColumnKind::Currency) return Value(v.ToCurrency());
   return Value(v.ToBool());
 }
 
+// The value of column i, built in place in the row.
+void ReadColumn(sqlite3_stmt* st, int i, ColumnKind kind, std::vector<Value>& row) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: row.push_back(Value::Null()); return;
+    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
+    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+    default: {
+      auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      row.emplace_back(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+  }
+  if (kind != ColumnKind::AsStored) row.back() = AsDeclared(std::move(row.back()), kind);
+}
+
 // "Select a, b From T ..." becomes "Select _rowid_, a, b From T ...".
 std::string WithRowid(const std::string& sql) {
   auto start = sql.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos || Lower(sql.substr(start, 6)) != "select") return "";
-  return sql.substr(0, start + 6) + " _rowid_," + sql.substr(start + 6);
+  if (start == std::string::npos || !EqualsIgnoringCase(std::string_view(sql).substr(start, 6), "select")) return "";
+  std::string out;
+  out.reserve(sql.size() + 9);
+  out.append(sql, 0, start + 6).append(" _rowid_,").append(sql, start + 6);
+  return out;
 }
 
 // The rows of one statement, stepped one at a time; the statement is given
@@ -119,12 +125,39 @@ class SqliteCursor : public Cursor {
     head.rowidsTied = rowidFirst;
     sqlite3_stmt* s = st_.get();
     n_ = sqlite3_column_count(s);
-    for (int i = first_; i < n_; ++i) {
-      auto name = sqlite3_column_name(s, i);
-      auto origin = sqlite3_column_origin_name(s, i);
-      head.columns.emplace_back(name ? name : "");
-      head.baseColumns.emplace_back(origin ? origin : "");
-      kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
+    // A kept statement's columns are read from the engine once, and again
+    // only after the engine has compiled it anew.
+    auto* noted = st_.header();
+    const int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (noted && noted->noted && noted->reprepares == reprepares &&
+        noted->columns.size() == static_cast<std::size_t>(n_ > first_ ? n_ - first_ : 0)) {
+      head.columns = noted->columns;
+      head.baseColumns = noted->baseColumns;
+      head.namesUnique = noted->namesUnique;
+      kinds_.reserve(noted->kinds.size());
+      for (auto k : noted->kinds) kinds_.push_back(static_cast<ColumnKind>(k));
+    } else {
+      const auto count = static_cast<std::size_t>(n_ > first_ ? n_ - first_ : 0);
+      head.columns.reserve(count);
+      head.baseColumns.reserve(count);
+      kinds_.reserve(count);
+      for (int i = first_; i < n_; ++i) {
+        auto name = sqlite3_column_name(s, i);
+        auto origin = sqlite3_column_origin_name(s, i);
+        head.columns.emplace_back(name ? name : "");
+        head.baseColumns.emplace_back(origin ? origin : "");
+        kinds_.push_back(KindOfDeclared(sqlite3_column_decltype(s, i)));
+      }
+      if (noted) {
+        noted->columns = head.columns;
+        noted->baseColumns = head.baseColumns;
+        noted->kinds.clear();
+        for (auto k : kinds_) noted->kinds.push_back(static_cast<unsigned char>(k));
+        noted->namesUnique = NamesUnique(head.columns);
+        head.namesUnique = noted->namesUnique;
+        noted->reprepares = reprepares;
+        noted->noted = true;
+      }
     }
     if (!havePending_) st_ = StatementLease();
   }
@@ -139,7 +172,7 @@ class SqliteCursor : public Cursor {
     auto* st = st_.get();
     std::vector<Value> row;
     row.reserve(kinds_.size());
-    for (int i = first_; i < n_; ++i) row.push_back(ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)]));
+    for (int i = first_; i < n_; ++i) ReadColumn(st, i, kinds_[static_cast<std::size_t>(i - first_)], row);
     // Row and rowid are added together, so that they stay paired.
     if (first_) rs.rowids.push_back(sqlite3_column_int64(st, 0));
     rs.rows.push_back(std::move(row));

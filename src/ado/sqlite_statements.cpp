@@ -1,6 +1,7 @@
 #include "ado/sqlite_statements.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ado/error.h"
 #include "ado/sql_shape.h"
@@ -152,7 +153,8 @@ StatementLease StatementCache::PrepareKept(const std::string& sql) {
 
 StatementLease StatementCache::Prepare(const std::string& sql) {
   std::string error;
-  SqlShape shape = ShapeOf(sql);
+  SqlShape& shape = shape_;
+  ShapeInto(sql, shape);
   bool shapeRefused = false;
   if (shape.cacheable && refused_.count(shape.text)) {
     shape.cacheable = false;
@@ -161,14 +163,15 @@ StatementLease StatementCache::Prepare(const std::string& sql) {
     auto it = slots_.find(shape.text);
     if (it != slots_.end() && !it->second.inUse) {
       auto& slot = it->second;
-      slot.literals = std::move(shape.literals);
+      // The slot keeps the literals; its former list serves the next shape.
+      std::swap(slot.literals, shape.literals);
       if (Bind(slot.st, slot.literals, true, *this, &StatementCache::decimalValue)) {
         slot.inUse = true;
         return StatementLease(slot.st, &slot);
       }
       sqlite3_reset(slot.st);
       sqlite3_clear_bindings(slot.st);
-      shape.literals = std::move(slot.literals);
+      std::swap(slot.literals, shape.literals);
       slot.literals.clear();
     } else if (it == slots_.end()) {
       if (sqlite3_stmt* st = compile(shape.text, true, &error)) {

@@ -28,6 +28,10 @@ class StatementLease {
   StatementLease& operator=(const StatementLease&) = delete;
 
   sqlite3_stmt* get() const { return st_; }
+  struct Header;
+  // What the reader of a kept statement noted of its columns; null for a
+  // statement compiled for this run alone.
+  Header* header() const;
   // True for a row, false when done; an error of the engine is thrown.
   bool Step();
 
@@ -41,13 +45,26 @@ class StatementLease {
   Slot* slot_ = nullptr;  // the cache's slot, or null for a statement of its own
 };
 
+// The columns of a kept statement as its reader described them, valid while
+// the engine has not compiled the statement again (a changed schema).
+struct StatementLease::Header {
+  bool noted = false;
+  int reprepares = 0;  // the engine's count of recompiles when noted
+  std::vector<std::string> columns, baseColumns;
+  std::vector<unsigned char> kinds;  // the reader's kind of each column
+  bool namesUnique = true;
+};
+
 struct StatementLease::Slot {
   sqlite3_stmt* st = nullptr;
   bool inUse = false;
   // The literals bound to st while it is lent out: the engine reads their
   // texts in place instead of copying them.
   std::vector<ShapeLiteral> literals;
+  Header header;
 };
+
+inline StatementLease::Header* StatementLease::header() const { return slot_ ? &slot_->header : nullptr; }
 
 class StatementCache {
  public:
@@ -78,6 +95,8 @@ class StatementCache {
   // Decimal literals as the engine itself reads them.
   std::unordered_map<std::string, double> decimals_;
   sqlite3_stmt* toReal_ = nullptr;
+  // The shape of the statement being prepared; its buffers serve every call.
+  SqlShape shape_;
 };
 
 }  // namespace ado::detail
