@@ -204,6 +204,31 @@ TEST(BuildChunkTables, TenThousandAndOneRowsFillTwoTables) {
   EXPECT_EQ(fx.form->lngPriceRowCount, 10001);
 }
 
+// Tables 1 to 50 take their share each and table 51 every row after them, so
+// no row of a long list is left out. Two rows a table show it on 105 rows.
+TEST(BuildChunkTables, TheFiftyFirstTableTakesEveryFurtherRow) {
+  std::vector<int> listed;
+  for (int n = 1; n <= 51; ++n) listed.push_back(n);
+  PrepFixture fx({.chunksListed = listed});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 105; i >= 1; --i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    db->Exec("COMMIT");
+  }
+  corrisel::EmptyBuildTables(*fx.form);
+  corrisel::StageRawRows(*fx.form);
+  corrisel::KeepTopPrices(*fx.form);
+  corrisel::SplitIntoChunkTables(*fx.form, 2);
+  auto db = fx.Db();
+  for (int n = 1; n <= 50; ++n) EXPECT_EQ(db->Count("PriceList_" + std::to_string(n)), 2) << n;
+  EXPECT_EQ(db->Count("PriceList_51"), 5);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+  EXPECT_EQ(db->Scalar("Select Max(PartNO) From PriceList_50").ToText(), "P0000100");
+  EXPECT_EQ(db->Scalar("Select Min(PartNO) From PriceList_51").ToText(), "P0000101");
+  EXPECT_EQ(db->Scalar("Select Max(PartNO) From PriceList_51").ToText(), "P0000105");
+}
+
 TEST(BuildChunkTables, WritesNoRowToATableThatPriceListCountDoesNotList) {
   PrepFixture fx({.chunksListed = {2}});
   fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));

@@ -109,9 +109,9 @@ std::set<std::int16_t> ListedChunkTables(frmBrisvale& f) {
   return listed;
 }
 
-void RequireListed(frmBrisvale& f, std::int32_t rows) {
+void RequireListed(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable) {
   const std::set<std::int16_t> listed = ListedChunkTables(f);
-  const std::int16_t last = ChunkNumber(rows - 1);
+  const std::int16_t last = ChunkNumber(rows - 1, rowsPerTable);
   std::string missing;
   for (std::int16_t c = 1; c <= last; ++c)
     if (!listed.count(c)) missing += (missing.empty() ? "PriceList_" : ", PriceList_") + std::to_string(c);
@@ -142,7 +142,7 @@ void KeepTopPrices(frmBrisvale& f) {
   }
 }
 
-void SplitIntoChunkTables(frmBrisvale& f) {
+void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable) {
   ToolRecordsets guard(f);
   std::int32_t done = 0;
   f.strSQL =
@@ -153,14 +153,14 @@ void SplitIntoChunkTables(frmBrisvale& f) {
   f.rsList->Open(f.strSQL, *f.cnADO1);
   LoadStagedRows(f);
   const std::int32_t total = f.lngPriceRowCount;
-  if (total > 0) RequireListed(f, total);
+  if (total > 0) RequireListed(f, total, rowsPerTable);
   for (std::int32_t l = 0; l < total; ++l) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(l)];
     const std::string k = Trim(r.Kind);
     const std::string p = Trim(r.PartNO);
     ProgressLine(f, kSplitting, total, done,
                  KindAndPartNo(r.Kind, r.PartNO) + "  " + r.TName + "  " + r.ModelText);
-    const std::string table = "PriceList_" + std::to_string(ChunkNumber(l));
+    const std::string table = "PriceList_" + std::to_string(ChunkNumber(l, rowsPerTable));
     ConfirmedInsert(f, "Insert Into " + table + " Values( " + PriceRowValues(r) + " )", table, r.Kind, r.PartNO);
     f.strSQL = "Delete From PriceList Where " + KindAnd(k, "PartNO", p);
     f.cnADO1->Execute(f.strSQL);

@@ -5,12 +5,11 @@
 namespace corrisel {
 
 namespace {
-constexpr std::int32_t kRowsPerChunk = 10000;
 constexpr std::int16_t kLastChunk = 51;
 }  // namespace
 
-std::int16_t ChunkNumber(std::int32_t position) {
-  const std::int32_t n = position / kRowsPerChunk + 1;
+std::int16_t ChunkNumber(std::int32_t position, std::int32_t rowsPerTable) {
+  const std::int32_t n = position / rowsPerTable + 1;
   return static_cast<std::int16_t>(n < kLastChunk ? n : kLastChunk);
 }
 

@@ -107,15 +107,20 @@ void EmptyBuildTables(frmBrisvale& f);
 void StageRawRows(frmBrisvale& f);
 // 2: keeps only the highest-priced rows of each Kind and FPartNew.
 void KeepTopPrices(frmBrisvale& f);
-// 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51.
+// The rows of each of the numbered tables 1 to 50; table 51 takes the rest.
+inline constexpr std::int32_t kRowsPerChunkTable = 10000;
+
+// 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51,
+// `rowsPerTable` to a table (the build always uses kRowsPerChunkTable; a
+// smaller number lets the overflow into table 51 be seen on a few rows).
 // Every table it would write must be listed in PriceList_Count (read by
 // stage 0); otherwise it stops before writing any row.
-void SplitIntoChunkTables(frmBrisvale& f);
+void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable = kRowsPerChunkTable);
 
 // The table number of the row at 0-based position `position` of the
-// PartNO-ordered rows: 10,000 rows to each of tables 1 to 50, every further
-// row to table 51.
-std::int16_t ChunkNumber(std::int32_t position);
+// PartNO-ordered rows: `rowsPerTable` rows to each of tables 1 to 50, every
+// further row to table 51.
+std::int16_t ChunkNumber(std::int32_t position, std::int32_t rowsPerTable = kRowsPerChunkTable);
 
 // ---- Parvex maintenance ------------------------------------------------------
 
