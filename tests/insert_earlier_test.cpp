@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/insert_support.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
 #include "transfer/transfer.h"
@@ -22,6 +23,11 @@
 #include "insert/insertion_loop.h"
 
 namespace {
+
+using fixtures::ExpectNumber;
+using fixtures::ExpectText;
+using fixtures::InsertAndHandle;
+using fixtures::Tokens;
 
 using ado::Value;
 using fixtures::ParvexOptions;
@@ -128,27 +134,6 @@ std::vector<LabelCase> LabelCases() {
 
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
 
-std::vector<std::string> Tokens(const char* layout) {
-  std::istringstream in(layout);
-  std::vector<std::string> t;
-  for (std::string w; in >> w;) t.push_back(w);
-  return t;
-}
-
-// A stored cell against an expected text or number.
-void ExpectText(const Value& cell, const std::string& expected, size_t pos) {
-  EXPECT_TRUE(cell.IsText()) << "position " << pos << ": " << cell.Describe();
-  if (cell.IsText()) {
-    EXPECT_EQ(cell.ToText(), expected) << "position " << pos;
-  }
-}
-void ExpectNumber(const Value& cell, double expected, size_t pos) {
-  EXPECT_FALSE(cell.IsText() || cell.IsNull()) << "position " << pos << ": " << cell.Describe();
-  if (!cell.IsText() && !cell.IsNull()) {
-    EXPECT_DOUBLE_EQ(cell.ToDouble(), expected) << "position " << pos;
-  }
-}
-
 void ExpectPartRow(SqliteFile& db, const char* layout, const ExpectedPart& e, std::int32_t dateNumber) {
   SCOPED_TRACE("part " + std::to_string(e.id) + " " + e.display);
   const auto rows = db.Rows("SELECT * FROM Pta7 WHERE PartID = " + std::to_string(e.id));
@@ -216,20 +201,6 @@ std::vector<PriceRowSeen> PriceRows(SqliteFile& db) {
     out.push_back({r[0].ToLong(), r[1].ToText(), r[2].ToText(), r[3].ToDouble()});
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// Runs the dispatch as the click's error handler would see it: a failure
-// rolls back the open row transaction and closes the shared recordsets.
-std::string InsertAndHandle(corrisel::frmBrisvale& f, std::int16_t chunk) {
-  try {
-    corrisel::InsertNewParts(f, chunk);
-    return "";
-  } catch (const ado::Error& e) {
-    if (f.cnADO2->InTransaction()) f.cnADO2->RollbackTrans();
-    if (f.rsList->State() == 1) f.rsList->Close();
-    if (f.rsFind->State() == 1) f.rsFind->Close();
-    return e.what();
-  }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/insert_support.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
@@ -17,6 +18,11 @@
 #include "insert/insertion_loop.h"
 
 namespace {
+
+using fixtures::ExpectNumber;
+using fixtures::ExpectText;
+using fixtures::InsertAndHandle;
+using fixtures::Tokens;
 
 using ado::Value;
 using fixtures::ParvexOptions;
@@ -135,26 +141,6 @@ std::vector<LabelCase> LabelCases() {
 
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
 
-std::vector<std::string> Tokens(const char* layout) {
-  std::istringstream in(layout);
-  std::vector<std::string> t;
-  for (std::string w; in >> w;) t.push_back(w);
-  return t;
-}
-
-void ExpectText(const Value& cell, const std::string& expected, size_t pos) {
-  EXPECT_TRUE(cell.IsText()) << "position " << pos << ": " << cell.Describe();
-  if (cell.IsText()) {
-    EXPECT_EQ(cell.ToText(), expected) << "position " << pos;
-  }
-}
-void ExpectNumber(const Value& cell, double expected, size_t pos) {
-  EXPECT_FALSE(cell.IsText() || cell.IsNull()) << "position " << pos << ": " << cell.Describe();
-  if (!cell.IsText() && !cell.IsNull()) {
-    EXPECT_DOUBLE_EQ(cell.ToDouble(), expected) << "position " << pos;
-  }
-}
-
 // One new part as the tests expect it.
 struct ExpectedPart {
   int slot = 0;  // 0 the main part
@@ -208,18 +194,6 @@ void ExpectPart(SqliteFile& db, const LabelCase& c, const ExpectedPart& e) {
   const auto prices = db.Rows("SELECT * FROM Alt7 WHERE AltID = " + std::to_string(e.id));
   ASSERT_EQ(prices.size(), 1u);
   ExpectRow(prices[0], c.altLayout, e);
-}
-
-std::string InsertAndHandle(corrisel::frmBrisvale& f, std::int16_t chunk) {
-  try {
-    corrisel::InsertNewParts(f, chunk);
-    return "";
-  } catch (const ado::Error& e) {
-    if (f.cnADO2->InTransaction()) f.cnADO2->RollbackTrans();
-    if (f.rsList->State() == 1) f.rsList->Close();
-    if (f.rsFind->State() == 1) f.rsFind->Close();
-    return e.what();
-  }
 }
 
 class InsertLaterLabelTest : public ::testing::TestWithParam<LabelCase> {};
