@@ -25,31 +25,6 @@ void Run(frmBrisvale& f, const std::string& sql) {
   f.cnADO2->Execute(f.strSQL);
 }
 
-// The number of the model in the dictionary, or a new one with its
-// dictionary row written (the same row the transfer's model links write, so
-// each finds the other's models).
-std::int32_t ModelNumber(frmBrisvale& f, const std::string& model) {
-  if (FindModelID(f, f.strBrandName + model) == 1) {
-    std::int32_t m = 0;
-    try {
-      m = f.rsFind->Fields("ModelID").ToLong();
-    } catch (...) {
-      f.rsFind->Close();
-      throw;
-    }
-    f.rsFind->Close();
-    return m;
-  }
-  const std::int32_t m = GetNextID(f, "ModelID");
-  // Model 0 stands for "no model" in the links; a counter that gave no number
-  // must not create one.
-  if (m <= 0)
-    throw ado::Error("counter ModelID of LastID gave " + std::to_string(m) + " for model " + model +
-                     "; nothing was written");
-  WriteModelDictionaryRow(f, m, model);
-  return m;
-}
-
 }  // namespace
 
 std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::string& modelText) {
@@ -64,7 +39,11 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
     Run(f, "Insert Into Pta_Model Values( " + p + ", 0 )");
     return 0;
   }
-  const std::string m = Number(ModelNumber(f, modelText));
+  // The same dictionary rows the transfer's model links write, so each finds
+  // the other's models.
+  std::int32_t model = DictionaryModelID(f, modelText);
+  if (model == 0) model = AddDictionaryModel(f, modelText, "PartID " + p);
+  const std::string m = Number(model);
   if (!Found(f, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b + " And ModelID = " + m))
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", " + m + ", '" + brand + "', '" +
                ado::Quote(modelText) + "' )");

@@ -42,6 +42,13 @@ std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTe
 std::int32_t NameDictionaryId(frmBrisvale& f, const std::string& suffix, const std::string& name,
                               const char* idColumn, const char* keyColumn, const char* counter,
                               const std::string& partNo);
+// The ModelID of `model` of strBrandName in the model dictionary, 0 when it
+// is not there; rsFind is closed again.
+std::int32_t DictionaryModelID(frmBrisvale& f, const std::string& model);
+// A new model of strBrandName: a ModelID from the counter "ModelID" and its
+// dictionary row. A counter that gives no number is an error naming `forWhat`
+// (the part the model is for), with nothing written.
+std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const std::string& forWhat);
 // A new row of the model dictionary Pta_ModelID for `model` of strBrandName,
 // under `modelId`, found again by FindModelID.
 void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model);

@@ -48,26 +48,11 @@ void WriteLink(frmBrisvale& f, std::int32_t partId, std::int32_t modelId, const 
 }
 
 void LinkModel(frmBrisvale& f, std::int32_t partId, const std::string& model, std::string_view partNo) {
-  const std::string brandModel = f.strBrandName + model;
-  if (FindModelID(f, brandModel) == 1) {
-    std::int32_t modelId = 0;
-    try {
-      modelId = f.rsFind->Fields("ModelID").ToLong();
-    } catch (...) {
-      f.rsFind->Close();
-      throw;
-    }
-    f.rsFind->Close();
+  if (const std::int32_t modelId = DictionaryModelID(f, model)) {
     if (HasBrandCarLink(f, partId, f.lngBrandID, modelId) == 0) WriteLink(f, partId, modelId, model);
     return;
   }
-  const std::int32_t modelId = GetNextID(f, "ModelID");
-  // 0 is the model of the placeholder link: a failed counter must not pass for it.
-  if (modelId <= 0)
-    throw ado::Error("LastID: the counter ModelID gave no number for model " + model + " of part " +
-                     std::string(partNo));
-  WriteModelDictionaryRow(f, modelId, model);
-  WriteLink(f, partId, modelId, model);
+  WriteLink(f, partId, AddDictionaryModel(f, model, "part " + std::string(partNo)), model);
 }
 
 }  // namespace
@@ -86,6 +71,29 @@ std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTe
   for (const std::string& model : models)
     if (!Trim(model).empty()) LinkModel(f, partId, model, partNo);
   return 0;
+}
+
+std::int32_t DictionaryModelID(frmBrisvale& f, const std::string& model) {
+  if (FindModelID(f, f.strBrandName + model) == 0) return 0;
+  std::int32_t modelId = 0;
+  try {
+    modelId = f.rsFind->Fields("ModelID").ToLong();
+  } catch (...) {
+    f.rsFind->Close();
+    throw;
+  }
+  f.rsFind->Close();
+  return modelId;
+}
+
+std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const std::string& forWhat) {
+  const std::int32_t modelId = GetNextID(f, "ModelID");
+  // 0 is the model of the placeholder link: a failed counter must not pass for it.
+  if (modelId <= 0)
+    throw ado::Error("LastID: the counter ModelID gave " + std::to_string(modelId) + " for model " + model +
+                     " of " + forWhat + "; nothing was written");
+  WriteModelDictionaryRow(f, modelId, model);
+  return modelId;
 }
 
 void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model) {
