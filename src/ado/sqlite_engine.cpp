@@ -9,6 +9,8 @@
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
+#include "ado/sqlite_checkpoint.h"
+#include "ado/sqlite_log_writes.h"
 #include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
 
@@ -195,7 +197,7 @@ class SqliteEngine : public Engine {
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
     // A connection is used by one thread at a time: the engine's own locking
     // of each call is not needed.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, LogGatheringVfs());
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -208,8 +210,10 @@ class SqliteEngine : public Engine {
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
       GatherMissingStatistics(db_, busyMs_);
+      checkpoint_ = std::make_unique<BackgroundCheckpoint>(db_, path);
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
+      checkpoint_.reset();
       sqlite3_close(db_);
       throw;
     }
@@ -218,6 +222,7 @@ class SqliteEngine : public Engine {
   ~SqliteEngine() override {
     statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    checkpoint_.reset();
     sqlite3_close_v2(db_);
   }
 
@@ -290,6 +295,7 @@ class SqliteEngine : public Engine {
 
   sqlite3* db_ = nullptr;
   int busyMs_ = 0;
+  std::unique_ptr<BackgroundCheckpoint> checkpoint_;
   std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };
