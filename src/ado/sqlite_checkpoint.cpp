@@ -1,10 +1,13 @@
 #include "ado/sqlite_checkpoint.h"
 
+#include <system_error>
 #include <utility>
 
 namespace ado::detail {
 
 BackgroundCheckpoint::BackgroundCheckpoint(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+  // The full name, in case the working directory changes meanwhile.
+  if (const char* full = sqlite3_db_filename(db_, "main"); full && *full) path_ = full;
   sqlite3_wal_hook(db_, &BackgroundCheckpoint::OnCommit, this);
 }
 
@@ -33,9 +36,18 @@ int BackgroundCheckpoint::OnCommit(void* p, sqlite3* db, const char* dbName, int
     return SQLITE_OK;
   }
   if (logPages - self->requestedAt_ < kCopyPages) return SQLITE_OK;
-  self->state_ = State::Requested;
   self->requestedAt_ = logPages;
-  if (!self->thread_.joinable()) self->thread_ = std::thread(&BackgroundCheckpoint::Work, self);
+  if (!self->thread_.joinable()) {
+    try {
+      self->thread_ = std::thread(&BackgroundCheckpoint::Work, self);
+    } catch (const std::system_error&) {
+      // No thread to be had: copy here, as SQLite itself would.
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      return SQLITE_OK;
+    }
+  }
+  self->state_ = State::Requested;
   lock.unlock();
   self->cv_.notify_one();
   return SQLITE_OK;
