@@ -615,12 +615,13 @@ TEST(InsertEarlier, NoStagedRowLeavesTheTextBoxesAndWritesOnlyThePlaceholder) {
     Stage(*db, other);
   }
   fx.OpenConnections();
-  ado::Connection* before = fx.form->cnADO2.peek();
+  // The old connection object is gone (its address may well be reused).
+  const std::weak_ptr<const void> before = fx.form->cnADO2->Lifetime();
   fx.form->txtQTY.Text = "q";
   fx.form->txtPartNO.Text = "p";
   std::int16_t chunk = 5;
   corrisel::InsertNewParts(*fx.form, chunk);
-  EXPECT_NE(fx.form->cnADO2.peek(), before);  // renewed
+  EXPECT_TRUE(before.expired());  // renewed
   EXPECT_EQ(fx.form->cnADO2->State(), 1);
   EXPECT_EQ(fx.form->txtQTY.Text, "q");
   EXPECT_EQ(fx.form->txtPartNO.Text, "p");
