@@ -196,7 +196,8 @@ class SqliteEngine : public Engine {
     if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
     // A connection is used by one thread at a time: the engine's own locking
-    // of each call is not needed.
+    // of each call is not needed. The log of a transaction goes out in one
+    // write (see sqlite_log_writes.h).
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, LogGatheringVfs());
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -210,6 +211,8 @@ class SqliteEngine : public Engine {
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
       GatherMissingStatistics(db_, busyMs_);
+      // Thousands of small commits in a transfer: the log is copied back
+      // without the writer waiting for the disk (see sqlite_checkpoint.h).
       checkpoint_ = std::make_unique<BackgroundCheckpoint>(db_, path);
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
