@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ado/ado.h"
+#include "fixtures/access_connection.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 
@@ -16,9 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-std::string AccessString(const std::string& path) {
-  return "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=KBT384615";
-}
+using fixtures::AccessConnectionString;
 
 // Holds the write lock of the file from a thread of its own for `hold`, once
 // it has the lock (`taken` tells when).
@@ -50,13 +49,7 @@ class AdoLocking : public ::testing::Test {
     db.Exec("CREATE TABLE T (ID INTEGER, Name TEXT)");
     db.Exec("CREATE TABLE Busy (ID INTEGER)");
   }
-  std::unique_ptr<ado::Connection> Open() {
-    auto cn = std::make_unique<ado::Connection>();
-    cn->SetConnectionString(AccessString(path));
-    cn->CommandTimeout = 20;
-    cn->Open();
-    return cn;
-  }
+  std::unique_ptr<ado::Connection> Open() { return fixtures::OpenAccessConnection(path, 20); }
 
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
@@ -125,7 +118,7 @@ TEST_F(AdoLocking, SwitchToWalWaitsForAnotherProgramsLock) {
   {
     LockHolder holder(plain, 600ms);
     cn = std::make_unique<ado::Connection>();
-    cn->SetConnectionString(AccessString(plain));
+    cn->SetConnectionString(AccessConnectionString(plain));
     cn->CommandTimeout = 20;
     EXPECT_NO_THROW(cn->Open());
   }
@@ -139,10 +132,7 @@ TEST_F(AdoLocking, SwitchToWalWaitsForAnotherProgramsLock) {
 
 // The wait has its limit: the command timeout.
 TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
-  auto cn = std::make_unique<ado::Connection>();
-  cn->SetConnectionString(AccessString(path));
-  cn->CommandTimeout = 1;
-  cn->Open();
+  auto cn = fixtures::OpenAccessConnection(path, 1);
   LockHolder holder(path, 2500ms);
   const auto start = Clock::now();
   EXPECT_THROW(cn->BeginTrans(), ado::Error);

@@ -13,6 +13,7 @@
 
 #include "ado/ado.h"
 #include "ado/sqlite_checkpoint.h"
+#include "fixtures/access_connection.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 
@@ -21,17 +22,7 @@ namespace {
 using ado::detail::BackgroundCheckpoint;
 using namespace std::chrono_literals;
 
-std::string AccessString(const std::string& path) {
-  return "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=KBT384615";
-}
-
-std::unique_ptr<ado::Connection> Open(const std::string& path) {
-  auto cn = std::make_unique<ado::Connection>();
-  cn->SetConnectionString(AccessString(path));
-  cn->CommandTimeout = 5;
-  cn->Open();
-  return cn;
-}
+std::unique_ptr<ado::Connection> Open(const std::string& path) { return fixtures::OpenAccessConnection(path, 5); }
 
 std::uintmax_t SizeOf(const std::string& path) {
   std::error_code ec;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ado/ado.h"
+#include "fixtures/access_connection.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "insert/insertion_loop.h"
@@ -18,17 +19,7 @@ using namespace fixtures;
 
 namespace {
 
-std::string AccessString(const std::string& path) {
-  return "driver={Microsoft Access Driver (*.mdb)};dbq=" + path + ";UID=admin;PWD=KBT384615";
-}
-
-std::unique_ptr<ado::Connection> Open(const std::string& path) {
-  auto cn = std::make_unique<ado::Connection>();
-  cn->SetConnectionString(AccessString(path));
-  cn->CommandTimeout = 2;
-  cn->Open();
-  return cn;
-}
+std::unique_ptr<ado::Connection> Open(const std::string& path) { return OpenAccessConnection(path, 2); }
 
 // The plan's lines, one text.
 std::string PlanThrough(ado::Connection& cn, const std::string& sql) {
