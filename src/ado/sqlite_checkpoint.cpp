@@ -1,13 +1,12 @@
 #include "ado/sqlite_checkpoint.h"
 
 #include <system_error>
-#include <utility>
 
 namespace ado::detail {
 
-BackgroundCheckpoint::BackgroundCheckpoint(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+BackgroundCheckpoint::BackgroundCheckpoint(sqlite3* db) : db_(db) {
   // The full name, in case the working directory changes meanwhile.
-  if (const char* full = sqlite3_db_filename(db_, "main"); full && *full) path_ = full;
+  if (const char* full = sqlite3_db_filename(db_, "main")) path_ = full;
   sqlite3_wal_hook(db_, &BackgroundCheckpoint::OnCommit, this);
 }
 

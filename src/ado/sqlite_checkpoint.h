@@ -28,10 +28,10 @@ namespace ado::detail {
 // removed as before.
 class BackgroundCheckpoint {
  public:
-  // Installs itself as the commit hook of the log of `db` (opened on `path`),
-  // in place of SQLite's own copying. The thread and its connection start
-  // with the first copy.
-  BackgroundCheckpoint(sqlite3* db, std::string path);
+  // Installs itself as the commit hook of the log of `db`, in place of
+  // SQLite's own copying. The thread and its connection (on the same file)
+  // start with the first copy.
+  explicit BackgroundCheckpoint(sqlite3* db);
   // Waits for a copy under way, closes the thread's connection and gives the
   // copying back to SQLite; `db` stays open.
   ~BackgroundCheckpoint();

@@ -213,7 +213,7 @@ class SqliteEngine : public Engine {
       GatherMissingStatistics(db_, busyMs_);
       // Thousands of small commits in a transfer: the log is copied back
       // without the writer waiting for the disk (see sqlite_checkpoint.h).
-      checkpoint_ = std::make_unique<BackgroundCheckpoint>(db_, path);
+      checkpoint_ = std::make_unique<BackgroundCheckpoint>(db_);
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
       checkpoint_.reset();
