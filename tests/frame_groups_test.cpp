@@ -200,7 +200,10 @@ TEST_P(GroupTest, RebuildFailureRollsBackOnlyItsGroup) {
   }
   Open();
   EXPECT_THROW(corrisel::ReorganizeAltGroups(f()), ado::Error);
-  f().cnADO2->RollbackTrans();  // as the click's error handler does
+  // The failing group's transaction is rolled back before the error leaves,
+  // and the groups before it are committed.
+  EXPECT_FALSE(f().cnADO2->InTransaction());
+  EXPECT_FALSE(f().cnADO2->HoldsTransaction());
   EXPECT_EQ(Group(), (Pairs{{10, 11}, {11, 10}, {20, 21}}));
   auto rest = fx->Parvex()->Rows("SELECT PartID FROM " + fam().work);
   ASSERT_EQ(rest.size(), 1u);

@@ -82,8 +82,8 @@ TEST_F(InsertEarlierSqlServer, FailingRowIsRolledBackAndStaysQueued) {
   fx->OpenConnections();
   std::int16_t chunk = 1;
   EXPECT_THROW(corrisel::InsertNewParts(*fx->form, chunk), ado::Error);
-  ASSERT_TRUE(fx->form->cnADO2->InTransaction());
-  fx->form->cnADO2->RollbackTrans();
+  // The failing row's transaction is rolled back before the error leaves.
+  EXPECT_FALSE(fx->form->cnADO2->InTransaction());
   fx->form->cnADO2->Close();
 
   auto db = fx->Parvex();

@@ -709,6 +709,7 @@ TEST(InsertEarlier, RowThatSurvivesItsDeleteIsCaughtAfterAnotherRowToo) {
       ahead.partNo = "A0";
       ahead.kind = "A";
       ahead.eName = "AHEAD";
+      corrisel::CommitBatches(*fx.form);  // another program gets in between rows
       Stage(*fx.Parvex(), ahead);
     }
   };
@@ -753,8 +754,10 @@ TEST_P(ThirdRowFailsTest, EarlierRowsStayCommittedAndTheFailingRowStaysQueued) {
   // branch has ended.
   int events = 0;
   if (GetParam() == Failure::CounterGivesNoId) {
-    fx.host.onEvents = [&](corrisel::frmBrisvale&) {
-      if (++events == 3) fx.Parvex()->Exec("UPDATE LastID SET LastID = NULL WHERE NameID = 'Pta7'");
+    fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
+      if (++events != 3) return;
+      corrisel::CommitBatches(f);  // another program gets in between rows
+      fx.Parvex()->Exec("UPDATE LastID SET LastID = NULL WHERE NameID = 'Pta7'");
     };
   }
   const std::string error = InsertAndHandle(*fx.form, 1);
@@ -818,6 +821,8 @@ TEST(InsertEarlier, FailingRowEndsTheTransferInTheClicksErrorHandler) {
   fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
     if (!broken && f.txtQTY.Text == secondRowLine) {
       broken = true;
+      // Another program gets in once the rows so far are committed.
+      corrisel::CommitBatches(f);
       fx.Parvex()->Exec("UPDATE LastID SET LastID = NULL WHERE NameID = 'Pta7'");
     }
   };
@@ -980,6 +985,8 @@ TEST(InsertEarlier, TransferWaitsForOtherWritersAndCompletes) {
   fx.host.onEvents = [&](corrisel::frmBrisvale& f) {
     if (started || f.txtQTY.Text.rfind("กำลังเพิ่มข้อมูลใหม่", 0) != 0) return;
     started = true;
+    // The other programs start between two batches of the transfer.
+    corrisel::CommitBatches(f);
     streamer = std::thread([&] {
       SqliteFile db(fx.parvexPath, false);
       for (int i = 0; !stop; ++i) {

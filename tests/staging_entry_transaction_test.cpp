@@ -54,8 +54,9 @@ TEST_P(EntryTransaction, ErrorRollsBackItsEntryOnly) {
       ADD_FAILURE() << "the refused update must end the pass";
     } catch (const ado::Error&) {
     }
-    // What the click's error handler does first.
-    t.form->cnADO2->RollbackTrans();
+    // The failed entry is rolled back, and the entries before it are
+    // committed, before the error leaves the pass: nothing stays locked.
+    EXPECT_FALSE(t.form->cnADO2->HoldsTransaction());
     t.form->rsList->Close();
   } else {
     // The row of part 1 names part 2 as its alternate: the row's own entry

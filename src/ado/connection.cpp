@@ -72,6 +72,7 @@ void Connection::Open() {
   if (engine_) throw Error(kObjectOpen);
   if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
   engine_ = OpenEngine(connectionString_, CommandTimeout);
+  engine_->SetBatched(BatchTransactions);
   inTransaction_ = false;
 }
 
@@ -87,6 +88,10 @@ void Connection::Close() {
       // The engine's own close discards the transaction as well.
     }
   }
+  // The transactions a batch holds were committed as far as their callers
+  // know: they reach the database now, and a failure to write them is the
+  // caller's error (the connection is closed all the same).
+  engine->CommitBatch();
   engine.reset();
 }
 
@@ -161,6 +166,14 @@ void Connection::RollbackTrans() {
   inTransaction_ = false;
   e.Rollback();
 }
+
+void Connection::CommitBatch() {
+  if (!engine_ || inTransaction_) return;
+  ReadPending();
+  engine_->CommitBatch();
+}
+
+bool Connection::HoldsTransaction() const { return inTransaction_ || (engine_ && engine_->HoldsBatch()); }
 
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
 

@@ -52,6 +52,14 @@ class Engine {
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Whether Begin .. Commit are grouped into batches (see batch_timing.h);
+  // an engine that cannot batch keeps one transaction each.
+  virtual void SetBatched(bool batched) { (void)batched; }
+  // Commits the outer transaction of a batch, when one is open and no
+  // transaction is open inside it.
+  virtual void CommitBatch() {}
+  // Whether an outer transaction of a batch is open.
+  virtual bool HoldsBatch() const { return false; }
   virtual bool SupportsRowids() const = 0;
   // Rows changed by the last Execute; -1 when the engine cannot tell.
   virtual std::int64_t RowsAffected() const { return -1; }
@@ -104,6 +112,13 @@ class Connection {
   int CommandTimeout = 30;  // seconds; the SQLite busy timeout
   int CursorLocation = 2;   // accepted, no effect
   int Mode = 0;             // accepted, no effect
+  // Read when the connection opens. On the embedded engine each BeginTrans ..
+  // CommitTrans then becomes a savepoint inside an outer transaction that is
+  // committed about every 50 ms at a CommitTrans, by CommitBatch, after a
+  // RollbackTrans (the transactions committed before it are kept) and on
+  // Close (see batch_timing.h). Another connection sees a transaction only
+  // once its batch is committed. ODBC connections commit each one on its own.
+  bool BatchTransactions = false;
 
   // Opens on ConnectionString; an open connection is an error.
   void Open();
@@ -127,8 +142,17 @@ class Connection {
 
   void BeginTrans();
   void CommitTrans();    // error without an open transaction
-  void RollbackTrans();  // error without an open transaction
+  // Error without an open transaction. In a batch, the transactions committed
+  // before this one are committed to the database as well.
+  void RollbackTrans();
   bool InTransaction() const { return inTransaction_; }
+  // Commits what the batch holds, so that no lock is held while nothing is
+  // being written (a message box, the end of a pass). Does nothing on a
+  // closed connection, outside a batch, or while a transaction is open.
+  void CommitBatch();
+  // Whether the connection holds the database's write lock: a transaction or
+  // a batch is open.
+  bool HoldsTransaction() const;
 
   bool SupportsRowids() const;
   // Rows changed by the last Execute (-1 when the engine cannot tell).

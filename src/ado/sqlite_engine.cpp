@@ -6,17 +6,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
-#include "ado/sqlite_checkpoint.h"
-#include "ado/sqlite_log_writes.h"
+#include "ado/batch_timing.h"
 #include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
 
 namespace ado::detail {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex gTimingMutex;
+BatchTiming gTiming;
+
+// The log file left after the log starts over is cut back to this size, so
+// that a long transfer does not leave a large file behind.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
 
 // The engine's count of its memory use takes a global lock around every
 // allocation; nothing here reads it. Set once, before the engine's first use
@@ -196,9 +206,8 @@ class SqliteEngine : public Engine {
     if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
     // A connection is used by one thread at a time: the engine's own locking
-    // of each call is not needed. The log of a transaction goes out in one
-    // write (see sqlite_log_writes.h).
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, LogGatheringVfs());
+    // of each call is not needed.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -210,22 +219,31 @@ class SqliteEngine : public Engine {
       sqlite3_busy_timeout(db_, busyMs_);
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
+      Run(kJournalSizeLimit);
       GatherMissingStatistics(db_, busyMs_);
-      // Thousands of small commits in a transfer: the log is copied back
-      // without the writer waiting for the disk (see sqlite_checkpoint.h).
-      checkpoint_ = std::make_unique<BackgroundCheckpoint>(db_);
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
-      checkpoint_.reset();
       sqlite3_close(db_);
       throw;
     }
+    {
+      std::lock_guard<std::mutex> lock(gTimingMutex);
+      timing_ = gTiming;
+    }
+    lastPause_ = Clock::now();
   }
 
+  // A transaction still open is rolled back; the batch around it, which holds
+  // only transactions its callers committed, is kept.
   ~SqliteEngine() override {
+    try {
+      if (batched_ && entryOpen_) Rollback();
+      if (batched_) CommitBatch();
+    } catch (...) {
+      // Whatever could not be written is undone by the close below.
+    }
     statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    checkpoint_.reset();
     sqlite3_close_v2(db_);
   }
 
@@ -256,9 +274,54 @@ class SqliteEngine : public Engine {
   // A transaction here always writes. Taking the write lock at its start waits
   // for another writer like any statement does; a deferred one that reads first
   // is refused the lock at once when another connection wrote meanwhile.
-  void Begin() override { RunWaitingForLock("BEGIN IMMEDIATE"); }
-  void Commit() override { Run("COMMIT"); }
-  void Rollback() override { Run("ROLLBACK"); }
+  void Begin() override {
+    if (!batched_) return RunWaitingForLock("BEGIN IMMEDIATE");
+    if (sqlite3_get_autocommit(db_)) {
+      RunWaitingForLock("BEGIN IMMEDIATE");
+      batchStart_ = Clock::now();
+    }
+    Run("SAVEPOINT entry");
+    entryOpen_ = true;
+  }
+
+  void Commit() override {
+    if (!batched_) return Run("COMMIT");
+    Run("RELEASE entry");
+    entryOpen_ = false;
+    if (Clock::now() - batchStart_ < timing_.batch) return;
+    CommitBatch();
+    // Now and then the lock stays free long enough for a waiting writer.
+    if (Clock::now() - lastPause_ >= timing_.pauseEvery) {
+      std::this_thread::sleep_for(timing_.pause);
+      lastPause_ = Clock::now();
+    }
+  }
+
+  void Rollback() override {
+    if (!batched_) return Run("ROLLBACK");
+    entryOpen_ = false;
+    // Some errors (a full disk, say) make the engine end the whole
+    // transaction itself: there is nothing left to roll back.
+    if (sqlite3_get_autocommit(db_)) return;
+    Run("ROLLBACK TO entry");
+    Run("RELEASE entry");
+    CommitBatch();
+  }
+
+  void SetBatched(bool batched) override { batched_ = batched; }
+
+  void CommitBatch() override {
+    if (entryOpen_ || sqlite3_get_autocommit(db_)) return;
+    try {
+      Run("COMMIT");
+    } catch (const Error& e) {
+      // The lock must not stay held by a batch that cannot be written.
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw Error(std::string(e.what()) + " (the changes since the last commit were not saved)");
+    }
+  }
+
+  bool HoldsBatch() const override { return !sqlite3_get_autocommit(db_); }
   bool SupportsRowids() const override { return true; }
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
@@ -298,7 +361,11 @@ class SqliteEngine : public Engine {
 
   sqlite3* db_ = nullptr;
   int busyMs_ = 0;
-  std::unique_ptr<BackgroundCheckpoint> checkpoint_;
+  bool batched_ = false;
+  bool entryOpen_ = false;  // a savepoint of the batch is open
+  BatchTiming timing_;
+  Clock::time_point batchStart_;
+  Clock::time_point lastPause_;
   std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };
@@ -310,3 +377,17 @@ std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTim
 }
 
 }  // namespace ado::detail
+
+namespace ado {
+
+BatchTiming CurrentBatchTiming() {
+  std::lock_guard<std::mutex> lock(detail::gTimingMutex);
+  return detail::gTiming;
+}
+
+void SetBatchTiming(const BatchTiming& timing) {
+  std::lock_guard<std::mutex> lock(detail::gTimingMutex);
+  detail::gTiming = timing;
+}
+
+}  // namespace ado

@@ -63,6 +63,23 @@ void OpenParvexConnection_Access(frmBrisvale& f) {
   OpenParvexAccessWith(f, kParvexPassword2);
 }
 
+void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work) {
+  ado::Connection& cn = *f.cnADO2;
+  cn.BeginTrans();
+  try {
+    work();
+  } catch (...) {
+    try {
+      cn.RollbackTrans();
+    } catch (...) {
+      // The error being raised says what went wrong; a failed rollback
+      // leaves the transaction to the connection's close.
+    }
+    throw;
+  }
+  cn.CommitTrans();
+}
+
 void ReopenParvexConnection(frmBrisvale& f) {
   if (f.cnADO2->State() == 1) {
     f.cnADO2->Close();

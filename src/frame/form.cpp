@@ -6,19 +6,39 @@ frmBrisvale::frmBrisvale() : frmBrisvale(silent_) {}
 
 frmBrisvale::frmBrisvale(FormHost& h) : host(&h) {
   // Every connection this window creates shares its hooks, so a released
-  // cnADO2 comes back watched like the first one.
-  auto makeConnection = [this] { return std::make_unique<ado::Connection>(connectionHooks); };
+  // cnADO2 comes back watched like the first one. Its transactions are
+  // committed in batches (see ado/batch_timing.h); the window commits them
+  // at the end of each pass and before every message box.
+  auto makeConnection = [this] {
+    auto cn = std::make_unique<ado::Connection>(connectionHooks);
+    cn->BatchTransactions = true;
+    return cn;
+  };
   cnADO1.setMaker(makeConnection);
   cnADO2.setMaker(makeConnection);
   txtpwd.PasswordChar = true;
 }
 
+// The database is never held while a person reads a box.
 void MsgBox(frmBrisvale& f, const std::string& text, int style) {
+  CommitBatches(f);
   f.host->ShowMessage(f, text, style);
 }
 
 void MsgBoxWithDetails(frmBrisvale& f, const std::string& text, int style, const std::string& details) {
+  CommitBatches(f);
   f.host->ShowMessageWithDetails(f, text, style, details);
+}
+
+void CommitBatches(frmBrisvale& f) {
+  for (auto* holder : {&f.cnADO1, &f.cnADO2})
+    if (ado::Connection* cn = holder->peek(); cn && cn->State() == 1) cn->CommitBatch();
+}
+
+bool HoldsWriteLock(const frmBrisvale& f) {
+  for (const auto* holder : {&f.cnADO1, &f.cnADO2})
+    if (const ado::Connection* cn = holder->peek(); cn && cn->HoldsTransaction()) return true;
+  return false;
 }
 
 void DoEvents(frmBrisvale& f) { f.host->ProcessEvents(f); }

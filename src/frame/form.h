@@ -129,4 +129,12 @@ void MsgBoxWithDetails(frmBrisvale& f, const std::string& text, int style, const
 void DoEvents(frmBrisvale& f);
 void SetMousePointer(frmBrisvale& f, int pointer);
 
+// Commits what the batches of the window's open connections hold, so that no
+// other program waits for the database while nothing is being written (the
+// end of a pass, a message box). A transaction still open is left alone.
+void CommitBatches(frmBrisvale& f);
+// Whether a connection of the window holds a transaction or a batch: the
+// database's write lock.
+bool HoldsWriteLock(const frmBrisvale& f);
+
 }  // namespace corrisel

@@ -2,6 +2,7 @@
 // The procedures of the transfer frame: window load, connections, dispatch to
 // the label's routines, brand, staging table, counters and part keys.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ void OpenParvexConnection(frmBrisvale& f);
 void OpenParvexConnection_Access(frmBrisvale& f);
 // Closes and releases cnADO2 when it is open, then opens it afresh.
 void ReopenParvexConnection(frmBrisvale& f);
+// One entry of a pass (an updated price-list row or alternate, an inserted
+// staged row, a rebuilt group) as one transaction on cnADO2, whole or absent.
+// An error inside it rolls that entry back before it leaves; the entries
+// before it stay written.
+void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work);
 
 // Dispatch to the routines of the checked schema label (f.routines, set by
 // the label check above this folder). An error when none were chosen for the

@@ -190,9 +190,7 @@ void RunInsertionLoop(frmBrisvale& f, const std::int16_t& chunkNumber, const Ins
     member.nameStep(s);
     ShowInsertionProgress(f, call, DisplayPartNo(s.kind, s.partNo) + " - " + s.tName + "   " + s.modelText);
 
-    BeginStagedRowTransaction(f);
-    WriteStagedRow(f, member, suffix, s);
-    CommitStagedRowTransaction(f);
+    RunEntryTransaction(f, [&] { WriteStagedRow(f, member, suffix, s); });
   }
 }
 
@@ -216,7 +214,12 @@ InsertionCall BeginInsertionCall(frmBrisvale& f, std::int16_t chunkNumber,
   return call;
 }
 
-bool OpenNextStagedRow(frmBrisvale& f) { return OpenStagedRows(f) != 0; }
+bool OpenNextStagedRow(frmBrisvale& f) {
+  if (OpenStagedRows(f) != 0) return true;
+  // The loop is over: what its batch holds goes to the database now.
+  CommitBatches(f);
+  return false;
+}
 
 StagedRow ReadStagedRow(frmBrisvale& f, bool withDisplayPrices) {
   StagedRow s;
@@ -256,10 +259,6 @@ void ShowInsertionProgress(frmBrisvale& f, InsertionCall& call, const std::strin
   f.txtQTY.Text = InsertionProgressLine(f.strBrandName, call.chunkNumber, call.total, call.taken);
   f.txtPartNO.Text = currentItem;
 }
-
-void BeginStagedRowTransaction(frmBrisvale& f) { f.cnADO2->BeginTrans(); }
-
-void CommitStagedRowTransaction(frmBrisvale& f) { f.cnADO2->CommitTrans(); }
 
 void DeleteStagedRow(frmBrisvale& f, const std::string& kind, const std::string& partNo) {
   const std::string brand = ado::SqlNumber(std::int64_t{f.lngBrandID});

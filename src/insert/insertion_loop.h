@@ -155,9 +155,6 @@ void CheckNotTakenBefore(InsertionCall& call, const std::string& kind, const std
 // Pending window events, one more row taken, the progress line in txtQTY and
 // `currentItem` in txtPartNO.
 void ShowInsertionProgress(frmBrisvale& f, InsertionCall& call, const std::string& currentItem);
-// The row's transaction on cnADO2.
-void BeginStagedRowTransaction(frmBrisvale& f);
-void CommitStagedRowTransaction(frmBrisvale& f);
 // Deletes the consumed staged row: every staged row of the brand with that
 // trimmed kind and number, or with that number whatever its kind when the
 // kind is blank.

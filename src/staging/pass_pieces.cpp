@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "ado/sql_literal.h"
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -118,12 +119,11 @@ void ShowTransferProgress(frmBrisvale& f, const UpdateRow& row, const std::strin
 
 void UpdateEntry(frmBrisvale& f, UpdateRow& entry,
                  std::int16_t (*routine)(frmBrisvale&, UpdateRow&)) {
-  f.cnADO2->BeginTrans();
-  routine(f, entry);
-  f.cnADO2->CommitTrans();
+  RunEntryTransaction(f, [&] { routine(f, entry); });
 }
 
 void EndTransferPass(frmBrisvale& f) {
+  CommitBatches(f);
   f.txtQTY.Text = "กำลังเพิ่มข้อมูลใหม่  " + f.strBrandName + "  100 %";
 }
 

@@ -2,6 +2,7 @@
 // driven by a work table of the parts still to be handled.
 #include "frame/groups/group_lookups.h"
 #include "frame/groups/groups.h"
+#include "frame/frame.h"
 
 #include <set>
 #include <vector>
@@ -84,26 +85,26 @@ void Reorganize(frmBrisvale& f, const ReorgTables& t) {
     const std::int32_t id = f.rsList->Fields("PartID").ToLong();
     f.rsList->Close();
 
-    f.cnADO2->BeginTrans();
-    DoEvents(f);
-    f.txtPartNO.Text = Id(id);
+    RunEntryTransaction(f, [&] {
+      DoEvents(f);
+      f.txtPartNO.Text = Id(id);
 
-    const std::int32_t directMembers = GatherReachableMembers(f, id);
-    SaveWholeGroup(f, id, directMembers);
+      const std::int32_t directMembers = GatherReachableMembers(f, id);
+      SaveWholeGroup(f, id, directMembers);
 
-    for (std::int32_t i = 0; i < f.lngReorgPartCount; ++i) {
-      const std::int32_t e = f.arrReorgParts[static_cast<std::size_t>(i)];
-      if (e <= 0) continue;
-      f.strSQL = "Delete From " + t.work + " Where PartID = " + Id(e);
-      f.cnADO2->Execute(f.strSQL);
-    }
-    // An id at or below 0 is never a member, so it would stay listed and be
-    // taken again for ever: remove it too.
-    if (id <= 0) {
-      f.strSQL = "Delete From " + t.work + " Where PartID = " + Id(id);
-      f.cnADO2->Execute(f.strSQL);
-    }
-    f.cnADO2->CommitTrans();
+      for (std::int32_t i = 0; i < f.lngReorgPartCount; ++i) {
+        const std::int32_t e = f.arrReorgParts[static_cast<std::size_t>(i)];
+        if (e <= 0) continue;
+        f.strSQL = "Delete From " + t.work + " Where PartID = " + Id(e);
+        f.cnADO2->Execute(f.strSQL);
+      }
+      // An id at or below 0 is never a member, so it would stay listed and be
+      // taken again for ever: remove it too.
+      if (id <= 0) {
+        f.strSQL = "Delete From " + t.work + " Where PartID = " + Id(id);
+        f.cnADO2->Execute(f.strSQL);
+      }
+    });
   }
   f.rsList->Close();
 }
@@ -115,6 +116,7 @@ void ReorganizeAltGroups(frmBrisvale& f) {
     ReorganizeAltGroups_P66Bar(f);
   else
     ReorganizeAltGroups_Default(f);
+  CommitBatches(f);
 }
 
 void ReorganizeAltGroups_Default(frmBrisvale& f) {

@@ -245,9 +245,7 @@ void RunNewestInsertion(frmBrisvale& f, std::int16_t chunkNumber, const NewestMe
     const NewestRow r = NewestRowOf(f, m, ReadStagedRow(f, true));
     CheckNotTakenBefore(call, r.kind, r.partNo);
     ShowInsertionProgress(f, call, r.key + " - " + r.tName + "   " + r.models[0]);
-    BeginStagedRowTransaction(f);
-    WriteStagedRow(f, c, r);
-    CommitStagedRowTransaction(f);
+    RunEntryTransaction(f, [&] { WriteStagedRow(f, c, r); });
   }
 }
 
