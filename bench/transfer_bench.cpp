@@ -15,8 +15,14 @@
 // The generated databases have no planner statistics, as a user's database
 // usually has none: the engine gathers its own when the transfer opens them,
 // inside the timed transfer. --analyze runs a full ANALYZE on them first.
+// --other-writer runs another program beside the port's transfer, committing
+// a row every 2 ms into a table of its own (emptied again before the end
+// states are compared), and prints how long its commits waited.
+// --batch B,E,P sets the engine's batch timing in milliseconds: an outer
+// transaction of B, a pause of P once every E (see ado/batch_timing.h).
 // The last line sums the run up for scripts:
 //   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
+//     base_growth=<baseline time N2 / time N1> log_mb=<largest size of the Parvex log during the port's runs>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +37,8 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
+#include "ado/batch_timing.h"
+#include "bench_watchers.h"
 #include "end_state_compare.h"
 #include "set_based_baseline.h"
 #include "transfer/transfer.h"
@@ -44,6 +52,7 @@ constexpr int kChunkRows = 10000;
 
 bool gProfileStatements = false;  // --statements
 bool gAnalyze = false;            // --analyze
+bool gOtherWriter = false;        // --other-writer
 std::string gLabel = "V.31";      // --label
 constexpr const char* kBaselineLabel = "V.31";
 
@@ -135,6 +144,7 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   AddParts(db, o, parts);
   AddPartCopies(db, o, parts);
   SetPartCounters(db, o, n + 1000);
+  db.Exec("CREATE TABLE OtherProgram (N INTEGER)");
   if (gAnalyze) {
     // Full statistics gathered beforehand, instead of the engine's sampled ones.
     db.Exec("ANALYZE");
@@ -206,6 +216,8 @@ void Compare(const char* what, double port, double baseline) {
 
 struct RunResult {
   double seconds = 0;        // the port's whole transfer
+  double baseSeconds = 0;    // the baseline's whole transfer
+  double logMb = 0;          // the largest size of the Parvex log during the port's transfer
   double ratio = 0;          // port / baseline, whole transfer
   bool same = false;
   bool compared = false;     // a baseline ran
@@ -236,9 +248,19 @@ RunResult Run(int n) {
   StatementTimes times;
   if (gProfileStatements)
     f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { times.Note(sql); };
+  bench::FileSizeWatch logSize(parvex + "-wal");
+  std::unique_ptr<bench::OtherWriter> other;
+  if (gOtherWriter) other = std::make_unique<bench::OtherWriter>(parvex, "OtherProgram");
   const auto start = Clock::now();
   corrisel::cmdUpDate_Click(f);
   const auto end = Clock::now();
+  if (other) {
+    other->Stop();
+    other->Print();
+    SqliteFile(parvex, false).Exec("DELETE FROM OtherProgram");
+  }
+  logSize.Stop();
+  const double logMb = static_cast<double>(logSize.Largest()) / (1024.0 * 1024.0);
 
   SqliteFile check(priceList, false);
   const long differences = check.Count("PriceListAll");
@@ -263,6 +285,7 @@ RunResult Run(int n) {
     Line("final price check and listing", g.rows, port.finalCheck);
   }
   Line("whole transfer", g.rows, port.whole);
+  std::printf("  largest Parvex log: %.1f MB\n", logMb);
   std::printf("  grid rows listed: %s\n", f.msgDetail.TextMatrix(1, 1).empty() ? "none" : "yes");
   if (gProfileStatements) {
     std::printf("  slowest statement kinds (time until the next statement):\n");
@@ -273,7 +296,7 @@ RunResult Run(int n) {
     std::printf("  no set-based baseline for %s (it is written for %s only): the port is timed alone\n",
                 o.label.c_str(), kBaselineLabel);
     std::fflush(stdout);
-    return {port.whole, 0.0, false, false};
+    return {port.whole, 0.0, logMb, 0.0, false, false};
   }
 
   // The same end state, set-based, on the copies; then both end states side by
@@ -296,7 +319,21 @@ RunResult Run(int n) {
   }
   std::printf("  end states: %s\n", same ? "the same rows in every table" : "DIFFERENT");
   std::fflush(stdout);
-  return {port.whole, Ratio(port.whole, base.whole), same, true};
+  return {port.whole, base.whole, logMb, Ratio(port.whole, base.whole), same, true};
+}
+
+void SetTiming(const std::string& text) {
+  ado::BatchTiming t;
+  long b = 0, e = 0, p = 0;
+  if (std::sscanf(text.c_str(), "%ld,%ld,%ld", &b, &e, &p) != 3) {
+    std::fprintf(stderr, "--batch wants three numbers: batch,pause-every,pause (ms)\n");
+    std::exit(2);
+  }
+  t.batch = std::chrono::milliseconds(b);
+  t.pauseEvery = std::chrono::milliseconds(e);
+  t.pause = std::chrono::milliseconds(p);
+  ado::SetBatchTiming(t);
+  std::printf("batch timing: %ld ms batches, a %ld ms pause every %ld ms\n", b, p, e);
 }
 
 }  // namespace
@@ -308,6 +345,10 @@ int main(int argc, char** argv) {
       gProfileStatements = true;
     else if (std::string(argv[i]) == "--analyze")
       gAnalyze = true;
+    else if (std::string(argv[i]) == "--other-writer")
+      gOtherWriter = true;
+    else if (std::string(argv[i]) == "--batch" && i + 1 < argc)
+      SetTiming(argv[++i]);
     else if (std::string(argv[i]) == "--no-analyze")
       gAnalyze = false;
     else if (std::string(argv[i]) == "--label" && i + 1 < argc)
@@ -321,21 +362,26 @@ int main(int argc, char** argv) {
 
   std::string line = "whole rows/s";
   double worstRatio = 0;
+  double logMb = 0;
   bool same = true;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " %d=%.0f", sizes[i], results[i].seconds > 0 ? sizes[i] / results[i].seconds : 0.0);
     line += buf;
     worstRatio = std::max(worstRatio, results[i].ratio);
+    logMb = std::max(logMb, results[i].logMb);
     same = same && results[i].same;
   }
   const double growth = results.front().seconds > 0 ? results.back().seconds / results.front().seconds : 0.0;
   const bool compared = std::all_of(results.begin(), results.end(), [](const RunResult& r) { return r.compared; });
   char ratio[32] = "none";
   if (compared) std::snprintf(ratio, sizeof ratio, "%.2f", worstRatio);
-  char tail[96];
-  std::snprintf(tail, sizeof tail, " ratio=%s growth=%.2f same=%s", ratio, growth,
-                !compared ? "none" : same ? "yes" : "no");
+  char baseGrowth[32] = "none";
+  if (compared && results.front().baseSeconds > 0)
+    std::snprintf(baseGrowth, sizeof baseGrowth, "%.2f", results.back().baseSeconds / results.front().baseSeconds);
+  char tail[160];
+  std::snprintf(tail, sizeof tail, " ratio=%s growth=%.2f same=%s base_growth=%s log_mb=%.1f", ratio, growth,
+                !compared ? "none" : same ? "yes" : "no", baseGrowth, logMb);
   std::printf("%s%s\n", line.c_str(), tail);
   return 0;
 }

@@ -3,6 +3,7 @@
 // show it (copied before every message box, at every DoEvents and after the
 // click) and write the user's edits straight back into it.
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   // (inside a nested event loop). Tests replace it to stay alive.
   std::function<void(int)> hardExit;
 
+  // How often a running click lets the window paint and handle its events.
+  static constexpr std::chrono::milliseconds kEventInterval{40};
+  // How many times DoEvents has shown the model and processed events.
+  long eventRounds() const { return eventRounds_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -92,6 +98,9 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   frmBrisvale model_;
   int nestedLoops_ = 0;     // DoEvents and message boxes running just now
   bool clickRunning_ = false;
+  bool syncedInClick_ = false;  // DoEvents has shown the model in this click
+  std::chrono::steady_clock::time_point lastEvents_;
+  long eventRounds_ = 0;
   bool overrideCursor_ = false;
   bool ending_ = false;
 

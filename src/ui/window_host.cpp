@@ -81,7 +81,18 @@ void BrisvaleWindow::showBox(const std::string& text, int style, const std::stri
   if (busy && overrideCursor_) QApplication::setOverrideCursor(shape);
 }
 
+// A transfer calls this several times a row. Painting the controls for each
+// row cost twenty times the transfer's own work, so during a click the
+// window catches up at most every kEventInterval: fast enough for the
+// progress to move and a click on the close box to be handled at once. The
+// first call of a click, every message box and the click's end show the
+// model at once; outside a click every call does.
 void BrisvaleWindow::ProcessEvents(frmBrisvale&) {
+  const auto now = std::chrono::steady_clock::now();
+  if (clickRunning_ && syncedInClick_ && now - lastEvents_ < kEventInterval) return;
+  lastEvents_ = now;
+  syncedInClick_ = clickRunning_;
+  ++eventRounds_;
   syncToWidgets();
   ++nestedLoops_;
   QCoreApplication::processEvents();
@@ -126,6 +137,7 @@ void BrisvaleWindow::closeEvent(QCloseEvent* event) {
 void BrisvaleWindow::onUpDateClicked() {
   if (clickRunning_) return;  // the button is disabled while a transfer runs
   clickRunning_ = true;
+  syncedInClick_ = false;
   try {
     cmdUpDate_Click(model_);
   } catch (const std::exception& e) {
