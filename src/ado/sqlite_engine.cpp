@@ -33,6 +33,16 @@ constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
 // (refused, harmlessly, when the engine is already in use).
 [[maybe_unused]] const int kWithoutMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
+// Each entry of a batch is a savepoint, and the engine keeps the original of
+// every page a savepoint changes in a statement journal, spilled into a
+// temporary file once it passes 64 KB. Such a file is not emptied until the
+// whole batch commits, so every entry of a batch wrote its pages there once
+// more (twenty writes a row). Held in memory (-1: never spilled), the journal
+// is emptied when each entry is released; it holds at most the pages one
+// entry or one statement changes. (A positive threshold would also become the
+// size of each piece of memory the journal takes.)
+[[maybe_unused]] const int kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+
 bool HasSqliteHeader(const std::string& path) {
   static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
   std::ifstream in(path, std::ios::binary);
