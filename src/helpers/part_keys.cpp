@@ -42,6 +42,21 @@ std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind
   return MakeSearchKey(source);
 }
 
+namespace {
+
+std::string KeylessPiece(std::string_view text) {
+  std::string piece = CleanText(text);
+  return piece.empty() ? Trim(text) : piece;
+}
+
+}  // namespace
+
+std::string MakeKeylessPartKindKey(std::string_view partNo, std::string_view kind) {
+  std::string key = KeylessPiece(partNo);
+  if (!Trim(kind).empty()) key += "-" + KeylessPiece(kind);
+  return key;
+}
+
 std::string MakeModelText(std::string_view m1, std::string_view m2, std::string_view m3,
                           std::string_view m4, std::string_view m5, std::string_view m6,
                           std::string_view m7, std::string_view m8, std::string_view m9,
