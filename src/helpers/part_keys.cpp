@@ -42,18 +42,9 @@ std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind
   return MakeSearchKey(source);
 }
 
-namespace {
-
-std::string KeylessPiece(std::string_view text) {
-  std::string piece = CleanText(text);
-  return piece.empty() ? Trim(text) : piece;
-}
-
-}  // namespace
-
 std::string MakeKeylessPartKindKey(std::string_view partNo, std::string_view kind) {
-  std::string key = KeylessPiece(partNo);
-  if (!Trim(kind).empty()) key += "-" + KeylessPiece(kind);
+  std::string key = Trim(partNo);
+  if (!Trim(kind).empty()) key += "-" + Trim(kind);
   return key;
 }
 
