@@ -100,6 +100,86 @@ TEST(LinkPartToModel, QuotesInTheBrandNameAreDoubled) {
   EXPECT_EQ(fx.Rows("Select FBModel From Pta_ModelID"), std::vector<std::string>{"OKAYM1"});
 }
 
+// The dictionary the tool shares with the transfer, numbered by one counter
+// for every brand: ModelIDs 1 and 3 to 7 held (5 by another brand), and a
+// model under ModelID 0 where an earlier program's counter failed. Two parts
+// are linked to the model, then the first once more.
+struct SharedDictionaryCase {
+  const char* name;
+  int counter;  // LastID of "ModelID"; 0: no counter row
+  std::string model;
+  std::string gave;                       // the held id the counter gives; empty: no error
+  std::vector<std::string> links;         // Pta_BrandCar "PartID|ModelID|Model"
+  std::vector<std::string> modelRows;     // Pta_Model "PartID|ModelID"
+  std::vector<std::string> newDictionary;  // dictionary rows beyond the seeded ones, "ModelID|FBModel"
+};
+
+void PrintTo(const SharedDictionaryCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkPartToModelSharedDictionary : public ::testing::TestWithParam<SharedDictionaryCase> {};
+
+TEST_P(LinkPartToModelSharedDictionary, NeverRewritesOrRepeatsAModel) {
+  const SharedDictionaryCase& c = GetParam();
+  ModelFixture fx;
+  {
+    auto db = fx.Parvex();
+    db->Exec("INSERT INTO Pta_ModelID VALUES (0, 7, 0, 'SUBARUALL', 'SUBARUALL', 'ALL', '', 0), "
+             "(0, 7, 1, 'SUBARUBRZ', 'SUBARUBRZ', 'BRZ', '', 0), "
+             "(0, 7, 3, 'SUBARUIMPREZA', 'SUBARUIMPREZA', 'IMPREZA', '', 0), "
+             "(0, 7, 4, 'SUBARUFORESTER', 'SUBARUFORESTER', 'FORESTER', '', 0), "
+             "(0, 9, 5, 'TOYOTAVIOS', 'TOYOTAVIOS', 'VIOS', '', 0), "
+             "(0, 7, 6, 'SUBARULEGACY', 'SUBARULEGACY', 'LEGACY', '', 0), "
+             "(0, 7, 7, 'SUBARUXV', 'SUBARUXV', 'XV', '', 0)");
+    if (c.counter > 0) fixtures::SetCounter(*db, "ModelID", c.counter);
+  }
+  const std::string dictionary = "Select ModelID || '|' || BrandID || '|' || FBModel || '|' || Model From Pta_ModelID";
+  const std::vector<std::string> seeded = fx.Rows(dictionary + " Order By rowid");
+
+  if (!c.gave.empty()) {
+    try {
+      fx.Link(11, c.model);
+      FAIL() << "no error";
+    } catch (const ado::Error& e) {
+      for (const std::string& part : {"Counter ModelID gave " + c.gave, std::string("Pta_ModelID")})
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what() << " lacks " << part;
+    }
+    EXPECT_EQ(fx.Rows(dictionary + " Order By rowid"), seeded);
+    EXPECT_EQ(fx.Parvex()->Count("Pta_BrandCar"), 0);
+    EXPECT_EQ(fx.Parvex()->Count("Pta_Model"), 0);
+    EXPECT_EQ(fx.form->rsFind->State(), 0);
+    return;
+  }
+  fx.Link(11, c.model);
+  fx.Link(12, c.model);
+  fx.Link(11, c.model);
+  EXPECT_EQ(fx.Rows("Select PartID || '|' || ModelID || '|' || Model From Pta_BrandCar Order By PartID"), c.links);
+  EXPECT_EQ(fx.Rows("Select PartID || '|' || ModelID From Pta_Model Order By PartID"), c.modelRows);
+  EXPECT_EQ(fx.Rows("Select ModelID || '|' || FBModel From Pta_ModelID Where rowid > 7 Order By rowid"),
+            c.newDictionary);
+  // The seeded rows are as they were.
+  EXPECT_EQ(fx.Rows(dictionary + " Where rowid <= 7 Order By rowid"), seeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkPartToModelSharedDictionary,
+    ::testing::Values(
+        SharedDictionaryCase{"CounterBehind", 2, "OUTBACK", "3", {}, {}, {}},
+        SharedDictionaryCase{"NoCounterRow", 0, "OUTBACK", "1", {}, {}, {}},
+        SharedDictionaryCase{"CounterAhead",
+                             7,
+                             "OUTBACK",
+                             "",
+                             {"11|8|OUTBACK", "12|8|OUTBACK"},
+                             {"11|8", "12|8"},
+                             {"8|SUBARUOUTBACK"}},
+        // A model the dictionary holds draws no number, however far behind the counter is.
+        SharedDictionaryCase{"KnownModelCounterBehind", 2, "IMPREZA", "", {"11|3|IMPREZA", "12|3|IMPREZA"},
+                             {"11|3", "12|3"}, {}},
+        SharedDictionaryCase{"ModelUnderIdZero", 300, "ALL", "", {"11|0|ALL", "12|0|ALL"}, {"11|0", "12|0"}, {}},
+        SharedDictionaryCase{"ModelUnderIdZeroOtherSpelling", 300, "A-L L", "", {"11|0|A-L L", "12|0|A-L L"},
+                             {"11|0", "12|0"}, {}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 struct PurgeFixture : ModelFixture {
   void Parts(const std::vector<std::pair<int, ado::Value>>& parts) {
     auto db = Parvex();

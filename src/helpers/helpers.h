@@ -57,6 +57,12 @@ std::string MakeSearchKey(std::string_view s);
 // key of the cleaned part number directly followed by the cleaned kind (the
 // number alone when the kind is blank).
 std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind);
+// The part-and-kind key under which those tables keep a part whose number
+// leaves no search key (separators only): the number as written, trimmed,
+// then "-" and the trimmed kind when the kind is not blank. Such a part is
+// found by PartNO holding this key, never by its empty search key, which
+// every other part without a key shares.
+std::string MakeKeylessPartKindKey(std::string_view partNo, std::string_view kind);
 std::string MakeModelText(std::string_view m1, std::string_view m2, std::string_view m3,
                           std::string_view m4, std::string_view m5, std::string_view m6,
                           std::string_view m7, std::string_view m8, std::string_view m9,

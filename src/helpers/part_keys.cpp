@@ -42,6 +42,12 @@ std::string MakePartKindSearchKey(std::string_view partNo, std::string_view kind
   return MakeSearchKey(source);
 }
 
+std::string MakeKeylessPartKindKey(std::string_view partNo, std::string_view kind) {
+  std::string key = Trim(partNo);
+  if (!Trim(kind).empty()) key += "-" + Trim(kind);
+  return key;
+}
+
 std::string MakeModelText(std::string_view m1, std::string_view m2, std::string_view m3,
                           std::string_view m4, std::string_view m5, std::string_view m6,
                           std::string_view m7, std::string_view m8, std::string_view m9,

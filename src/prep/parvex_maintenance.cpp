@@ -41,8 +41,8 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
   }
   // The same dictionary rows the transfer's model links write, so each finds
   // the other's models.
-  std::int32_t model = DictionaryModelID(f, modelText);
-  if (model == 0) model = AddDictionaryModel(f, modelText, "PartID " + p);
+  const std::optional<std::int32_t> found = DictionaryModelID(f, modelText);
+  const std::int32_t model = found ? *found : AddDictionaryModel(f, modelText, "PartID " + p);
   const std::string m = Number(model);
   if (!Found(f, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b + " And ModelID = " + m))
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", " + m + ", '" + brand + "', '" +

@@ -183,10 +183,12 @@ void UpdateNewestSchemaPart(frmBrisvale& f, const UpdateRow& row, const std::str
   c.ownSuffix = SuffixOrError(c, f.lngBrandID);
   const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
   const std::string table = "Pta_" + c.ownSuffix;
-  const std::string where = "Where FPartNO = " + Quoted(key);
-  // A blank part number makes an empty key, which would reach every part
-  // without a key: such a row matches nothing.
-  if (key.empty() || !PartExistsIn(f, table, where)) {
+  // An empty key would reach every part without one. A blank part number
+  // matches nothing; one of separators only finds the part that keeps it as
+  // written, as the insertion stores and finds it.
+  const std::string where = key.empty() ? "Where PartNO = " + Quoted(MakeKeylessPartKindKey(row.PartNO, row.Kind))
+                                        : "Where FPartNO = " + Quoted(key);
+  if (IsBlank(row.PartNO) || !PartExistsIn(f, table, where)) {
     QueueUpdateRow(f, row);
     return;
   }

@@ -4,6 +4,7 @@
 // per row. Also the links of a part to its vehicle models.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,12 +43,14 @@ std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTe
 std::int32_t NameDictionaryId(frmBrisvale& f, const std::string& suffix, const std::string& name,
                               const char* idColumn, const char* keyColumn, const char* counter,
                               const std::string& partNo);
-// The ModelID of `model` of strBrandName in the model dictionary, 0 when it
-// is not there; rsFind is closed again.
-std::int32_t DictionaryModelID(frmBrisvale& f, const std::string& model);
+// The ModelID of `model` of strBrandName in the model dictionary (0 is a
+// ModelID like any other), nothing when it is not there; rsFind is closed
+// again.
+std::optional<std::int32_t> DictionaryModelID(frmBrisvale& f, const std::string& model);
 // A new model of strBrandName: a ModelID from the counter "ModelID" and its
-// dictionary row. A counter that gives no number is an error naming `forWhat`
-// (the part the model is for), with nothing written.
+// dictionary row. A counter that gives no number, or one that the dictionary
+// already holds, is an error naming `forWhat` (the part the model is for),
+// with nothing written.
 std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const std::string& forWhat);
 // A new row of the model dictionary Pta_ModelID for `model` of strBrandName,
 // under `modelId`, found again by FindModelID.

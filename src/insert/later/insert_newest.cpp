@@ -93,6 +93,10 @@ std::string PartKindKey(frmBrisvale& f, const NewestMember& m, const std::string
                         const std::string& kind) {
   std::string key = m.keyPiece(f, number);
   if (!Trim(kind).empty()) key += "-" + m.keyPiece(f, kind);
+  // A number of separators only would be kept under an empty key and taken
+  // for any part stored without one: it keeps its number as written instead,
+  // by which it is looked up and found again.
+  if (MakeSearchKey(key).empty()) return MakeKeylessPartKindKey(number, kind);
   return key;
 }
 
@@ -123,9 +127,9 @@ NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s)
 }
 
 // The PartID of the part whose FPartNO is `lookupKey`, if there is one. A
-// number without a key (blank, or separators only) would find every part
-// stored without one: it is looked up by its part number as written instead,
-// so the part it becomes is found again by the next transfer.
+// key without a search key (a number blank or of separators only) would find
+// every part stored without one: it is looked up by PartNO, which holds the
+// key as written, so the part it becomes is found again by the next transfer.
 std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key,
                                           const std::string& lookupKey) {
   f.strSQL = "Select PartID From Pta_" + c.suffix +
@@ -185,7 +189,8 @@ void WriteStagedRow(frmBrisvale& f, const NewestCall& c, const NewestRow& r) {
   bool anyAlternate = false;
   for (int k = 0; k < kSlots; ++k) {
     if (!r.slotTaken[k]) continue;
-    altIds[k] = FindOrWritePart(f, c, r, names, r.slotKey[k], StripSeparators(r.slotKey[k]));
+    // Looked up by the same search key that a new part stores in FPartNO.
+    altIds[k] = FindOrWritePart(f, c, r, names, r.slotKey[k], MakeSearchKey(r.slotKey[k]));
     anyAlternate = anyAlternate || altIds[k] != 0;
   }
   if (anyAlternate)

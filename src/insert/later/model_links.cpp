@@ -1,6 +1,8 @@
 // The links of a part to the vehicle models of its price-list row: the model
 // dictionary Pta_ModelID, the part-brand-model links of Pta_BrandCar and the
 // placeholder rows of a part without models.
+#include <optional>
+
 #include "ado/error.h"
 #include "frame/frame.h"
 #include "helpers/helpers.h"
@@ -48,8 +50,10 @@ void WriteLink(frmBrisvale& f, std::int32_t partId, std::int32_t modelId, const 
 }
 
 void LinkModel(frmBrisvale& f, std::int32_t partId, const std::string& model, std::string_view partNo) {
-  if (const std::int32_t modelId = DictionaryModelID(f, model)) {
-    if (HasBrandCarLink(f, partId, f.lngBrandID, modelId) == 0) WriteLink(f, partId, modelId, model);
+  // A model the dictionary holds is linked under its ModelID, whatever that
+  // is: rows numbered 0 exist where an earlier program's counter failed.
+  if (const std::optional<std::int32_t> modelId = DictionaryModelID(f, model)) {
+    if (HasBrandCarLink(f, partId, f.lngBrandID, *modelId) == 0) WriteLink(f, partId, *modelId, model);
     return;
   }
   WriteLink(f, partId, AddDictionaryModel(f, model, "part " + std::string(partNo)), model);
@@ -73,8 +77,8 @@ std::int16_t LinkPartToModels(frmBrisvale& f, std::int32_t partId, const ModelTe
   return 0;
 }
 
-std::int32_t DictionaryModelID(frmBrisvale& f, const std::string& model) {
-  if (FindModelID(f, f.strBrandName + model) == 0) return 0;
+std::optional<std::int32_t> DictionaryModelID(frmBrisvale& f, const std::string& model) {
+  if (FindModelID(f, f.strBrandName + model) == 0) return std::nullopt;
   std::int32_t modelId = 0;
   try {
     modelId = f.rsFind->Fields("ModelID").ToLong();
@@ -92,6 +96,13 @@ std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const 
   if (modelId <= 0)
     throw ado::Error("LastID: the counter ModelID gave " + std::to_string(modelId) + " for model " + model +
                      " of " + forWhat + "; nothing was written");
+  // One counter numbers the models of every brand. A counter behind the
+  // dictionary gives the id of a model that is there already: two rows under
+  // one id would make both models' links ambiguous.
+  if (Finds(f, "Select ModelID From Pta_ModelID Where ModelID = " + Num(modelId)))
+    throw ado::Error("Counter ModelID gave " + std::to_string(modelId) +
+                     ", which table Pta_ModelID already holds as ModelID: the counter is behind the table (model " +
+                     model + " of " + forWhat + "); nothing was written");
   WriteModelDictionaryRow(f, modelId, model);
   return modelId;
 }
@@ -103,9 +114,11 @@ void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::st
   // The row goes in by position as the database's own programs write it; only
   // ModelID and FBModel are known by name. Whatever position FBModel has, it
   // must hold the key FindModelID looks the model up by, or the model would
-  // never be found again and every transfer would add it once more.
+  // never be found again and every transfer would add it once more. The
+  // update names the row just written by all it knows of it, so it can reach
+  // no other model's row.
   Run(f, "Update Pta_ModelID Set FBModel = " + Q(MakeSearchKey(brandModel)) + " Where ModelID = " +
-             Num(modelId));
+             Num(modelId) + " And BrandID = " + Num(f.lngBrandID) + " And Model = " + Q(model));
 }
 
 std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel) {
