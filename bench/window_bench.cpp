@@ -1,0 +1,86 @@
+// A transfer through the real window, from the click to its closing box, as
+// a person sees it: the Qt window (offscreen unless QT_QPA_PLATFORM says
+// otherwise) on a generated list of 6,000 rows in three tables (2,000
+// existing parts, new parts with alternates, parts repeated across tables),
+// then the same transfer on copies without a window, for comparison. Run by
+// hand:
+//   build/bench/window_bench [ROWS]
+// The last line sums the run up:
+//   window seconds=<click to closing box> engine=<the same without a window> rows=<ROWS>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fixtures/temp_dir.h"
+#include "fixtures/transfer_workload.h"
+#include "frame/frame.h"
+#include "transfer/transfer.h"
+#include "ui/brisvale_window.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 6000;
+
+  fixtures::TempDir dir;
+  fixtures::ParvexOptions o;
+  const std::string parvex = dir.file("Parvex.accdb");
+  const std::string priceList = dir.file("PriceList_SUBARU.mdb");
+  fixtures::BuildWorkload(priceList, parvex, o, rows, 2000);
+  const std::string parvexCopy = dir.file("Parvex_engine.accdb");
+  const std::string priceListCopy = dir.file("PriceList_engine.mdb");
+  std::filesystem::copy_file(parvex, parvexCopy);
+  std::filesystem::copy_file(priceList, priceListCopy);
+
+  corrisel::BrisvaleWindow window;
+  corrisel::frmBrisvale& f = window.model();
+  f.ProgramFolder = dir.path().string();
+  corrisel::Form_Load(f);
+  f.strBrandName = "SUBARU";
+  window.syncToWidgets();
+  window.show();
+  window.findChild<QLineEdit*>("txtDataParvex")->setText(QString::fromStdString(parvex));
+  window.findChild<QLineEdit*>("txtPriceList")->setText(QString::fromStdString(priceList));
+  QApplication::processEvents();
+
+  std::string lastBox;
+  Clock::time_point boxAt;
+  window.onMessageBox = [&](QMessageBox& box) {
+    boxAt = Clock::now();
+    lastBox = box.text().toStdString();
+    QTimer::singleShot(0, &box, &QMessageBox::accept);
+  };
+  const auto start = Clock::now();
+  window.findChild<QPushButton*>("cmdUpDate")->click();
+  const double windowSeconds = Seconds(start, boxAt);
+  std::printf("through the window: %d rows, %.2f s to the box \"%s\", %ld event rounds\n", rows, windowSeconds,
+              lastBox.c_str(), window.eventRounds());
+
+  corrisel::frmBrisvale engine;
+  engine.ProgramFolder = dir.path().string();
+  corrisel::Form_Load(engine);
+  engine.strBrandName = "SUBARU";
+  engine.txtDataParvex.Text = parvexCopy;
+  engine.txtPriceList.Text = priceListCopy;
+  const auto engineStart = Clock::now();
+  corrisel::cmdUpDate_Click(engine);
+  const double engineSeconds = Seconds(engineStart, Clock::now());
+  std::printf("without a window: %.2f s\n", engineSeconds);
+  std::printf("window seconds=%.2f engine=%.2f rows=%d\n", windowSeconds, engineSeconds, rows);
+  return 0;
+}
