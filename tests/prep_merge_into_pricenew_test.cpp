@@ -84,11 +84,12 @@ TEST(MergePriceListNewToPriceNew, AnEntryWithoutKindWorksOnEveryRowOfItsPartNumb
   auto db = fx.Db();
   EXPECT_EQ(RowTexts(*db, "Select Kind, Price, Sale From PriceNew_1 Order By ID"),
             (std::vector<std::string>{"G|9|9", "H|9|9"}));
+  // The stored number carries blanks: each statement takes it in either form.
   const std::vector<std::string> expected = {
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1' And Price = 9 And Sale = 9",
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1'",
-      "Update PriceNew_1 Set Price = 9, DisPrice = '', Sale = 9, DisSale = '' Where PartNO = 'P1'",
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1' And Price = 9 And Sale = 9",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ') And Price = 9 And Sale = 9",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ')",
+      "Update PriceNew_1 Set Price = 9, DisPrice = '', Sale = 9, DisSale = '' Where PartNO In ('P1', ' P1 ')",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ') And Price = 9 And Sale = 9",
   };
   ASSERT_GE(fx.statements.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(fx.statements.end() - 4, fx.statements.end()), expected);
