@@ -40,7 +40,7 @@ std::string RowName(frmBrisvale& f) {
   for (const char* column : {"PartNO", "ID"}) {
     try {
       const ado::Value v = f.rsList->Fields(column).value();
-      if (!v.IsNull()) return std::string(column == std::string("ID") ? "ID " : "part number ") + v.ToText();
+      if (!v.IsNull()) return std::string(column == std::string("ID") ? "the row of ID " : "the row of part number ") + v.ToText();
     } catch (const ado::Error&) {
       // not read by this tool
     }
@@ -55,7 +55,7 @@ void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::st
   for (const std::string& column : columns) {
     const ado::Value v = f.rsList->Fields(column).value();
     if (v.IsNull())
-      throw ado::Error(table + ": " + column + " is Null in the row of " + RowName(f) +
+      throw ado::Error(table + ": " + column + " is Null in " + RowName(f) +
                        " (Invalid use of Null); give it a value, or '' for a text, and run the tool again");
     if (column == "ID")
       row.ID = v.ToLong();
