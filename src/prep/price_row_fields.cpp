@@ -37,10 +37,10 @@ namespace {
 
 // The row of rsList as an error names it: by its part number, else its ID.
 std::string RowName(frmBrisvale& f) {
-  for (const char* column : {"PartNO", "ID"}) {
+  for (const auto& [column, name] : {std::pair{"PartNO", "the row of part number "}, {"ID", "the row of ID "}}) {
     try {
       const ado::Value v = f.rsList->Fields(column).value();
-      if (!v.IsNull()) return std::string(column == std::string("ID") ? "the row of ID " : "the row of part number ") + v.ToText();
+      if (!v.IsNull()) return name + v.ToText();
     } catch (const ado::Error&) {
       // not read by this tool
     }
