@@ -240,6 +240,9 @@ struct RefusalCase {
   std::string message;   // in the error
 };
 
+// Shown by name when a case fails.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class BuildRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BuildRefusalTest, LeavesEveryTableAsItWas) {

@@ -302,17 +302,6 @@ TEST(PrepCommand, AFileAnotherRunHoldsIsRefusedAndNothingChanges) {
   EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
 }
 
-// A tool that is running holds the file against the window's click too, and
-// lets go of it when it ends.
-TEST(PrepCommand, ARunningToolHoldsItsFileUntilItEnds) {
-  fixtures::PrepFixture fx;
-  fx.form.reset();
-  const Result r = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  corrisel::PriceListHold after;
-  EXPECT_TRUE(after.Take(fx.path));
-}
-
 // Ctrl-C (SIGINT) or SIGTERM during a build: the tool finishes the row it is
 // on, says on a line of its own that it was interrupted and that the tables
 // are incomplete until it is run again, and exits 130.

@@ -29,6 +29,9 @@ struct FitCase {
   std::string fitted;
 };
 
+// Shown by name when a case fails.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitToColumnsTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitToColumnsTest, KeepsTheLongestStartThatFits) {

@@ -21,6 +21,9 @@ struct IndexCase {
   std::vector<std::string> lookups;  // statements the tool runs per row
 };
 
+// Shown by name when a case fails.
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+
 // Drops every index of the file, as a list prepared elsewhere may have none.
 void DropIndexes(fixtures::SqliteFile& db) {
   for (const auto& row : db.Rows("Select name From sqlite_master Where type = 'index' And sql Is Not Null"))

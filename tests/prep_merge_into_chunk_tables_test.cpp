@@ -115,6 +115,9 @@ struct NullCase {
   const char* message;
 };
 
+// Shown by name when a case fails.
+void PrintTo(const NullCase& c, std::ostream* os) { *os << c.name; }
+
 class NullInPriceListNewTest : public ::testing::TestWithParam<NullCase> {};
 
 TEST_P(NullInPriceListNewTest, StopsBeforeAnyTableChangesNamingTheRow) {

@@ -208,6 +208,9 @@ struct UnnamedCase {
   std::vector<std::string> after;  // EName of PriceNew_1 by ID
 };
 
+// Shown by name when a case fails.
+void PrintTo(const UnnamedCase& c, std::ostream* os) { *os << c.name; }
+
 class NameNotReadBackTest : public ::testing::TestWithParam<UnnamedCase> {};
 
 TEST_P(NameNotReadBackTest, IsListedAtTheEndAndTheRestAreDone) {
