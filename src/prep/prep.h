@@ -143,7 +143,8 @@ void EmptyBuildTables(frmBrisvale& f);
 // 1: cleans each raw table PriceNew_<n> in place and stages its rows, with
 // the brand's part numbers, PartNew and FPartNew, in PriceList.
 void StageRawRows(frmBrisvale& f);
-// 2: keeps only the highest-priced rows of each Kind and FPartNew.
+// 2: keeps only the highest-priced rows of each Kind and FPartNew (on the
+// FPartNew index of PriceList, which it makes sure of first).
 void KeepTopPrices(frmBrisvale& f);
 // The rows of each of the numbered tables 1 to 50; table 51 takes the rest.
 inline constexpr std::int32_t kRowsPerChunkTable = 10000;
@@ -151,8 +152,9 @@ inline constexpr std::int32_t kRowsPerChunkTable = 10000;
 // 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51,
 // `rowsPerTable` to a table (the build always uses kRowsPerChunkTable; a
 // smaller number lets the overflow into table 51 be seen on a few rows).
-// Every table it would write must be listed in PriceList_Count (read by
-// stage 0); otherwise it stops before writing any row.
+// Every table it would write must be listed in PriceList_Count; otherwise
+// it stops before writing any row. It makes sure PriceList and the tables it
+// writes have their PartNO index first.
 void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable = kRowsPerChunkTable);
 
 // Stops with an error naming the missing tables unless PriceList_Count lists
