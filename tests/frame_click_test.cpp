@@ -316,4 +316,37 @@ TEST(Click, StartOfATransferClearsTheGridBodyAndKeepsItsLayout) {
   EXPECT_EQ(g.FixedRows, 1);
 }
 
+// A preparation tool holds its price-list file for its whole run: a click on
+// that file is refused with a message naming it, and nothing changes, not
+// even the grid. The click takes the same hold and lets go of it when it
+// ends, however it ends.
+TEST(Click, APriceListFileThatAToolHoldsIsRefusedAndNothingChanges) {
+  TransferFixture fx;
+  fx.form->msgDetail.TextMatrix(1, 3) = "EARLIER RESULT";
+  const auto partsBefore = fx.Parvex()->Count("Pta7");
+  {
+    corrisel::PriceListHold tool;
+    ASSERT_TRUE(tool.Take(fx.priceListPath));
+    const auto m = Click(fx);
+    EXPECT_NE(m.text.find(fx.priceListPath), std::string::npos) << m.text;
+    EXPECT_EQ(m.style, 48);
+    EXPECT_EQ(fx.form->cnADO1->State(), 0);
+    EXPECT_EQ(fx.form->msgDetail.TextMatrix(1, 3), "EARLIER RESULT");
+    EXPECT_EQ(fx.Parvex()->Count("Pta7"), partsBefore);
+  }
+  // Once the tool has ended, the click runs; after it the file is free again.
+  EXPECT_EQ(Click(fx).text, kDone);
+  corrisel::PriceListHold next;
+  EXPECT_TRUE(next.Take(fx.priceListPath));
+}
+
+TEST(Click, AFailedTransferLetsGoOfThePriceListFile) {
+  fixtures::ParvexOptions o;
+  o.withPriceList = false;  // the transfer's first delete fails
+  TransferFixture fx(o);
+  EXPECT_EQ(Click(fx).text, kCannotSave);
+  corrisel::PriceListHold next;
+  EXPECT_TRUE(next.Take(fx.priceListPath));
+}
+
 }  // namespace

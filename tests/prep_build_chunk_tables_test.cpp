@@ -12,6 +12,7 @@ namespace {
 
 using fixtures::PrepFixture;
 using fixtures::RowValues;
+using fixtures::TextColumn;
 
 RowValues Raw(const std::string& kind, const std::string& partNo, double price, RowValues extra = {}) {
   RowValues v = {{"Kind", kind}, {"PartNO", partNo}, {"Price", price}};
@@ -181,7 +182,7 @@ TEST(BuildChunkTables, EmptyCountTablesStillEmptyTheTablesAndEndCleanly) {
   auto db = fx.Db();
   EXPECT_EQ(db->Count("PriceList"), 0);
   EXPECT_EQ(db->Count("PriceList_1"), 1);
-  EXPECT_EQ(fx.statements.at(0), "Delete From PriceList");
+  EXPECT_NE(std::find(fx.statements.begin(), fx.statements.end(), "Delete From PriceList"), fx.statements.end());
 }
 
 TEST(BuildChunkTables, TenThousandAndOneRowsFillTwoTables) {
@@ -229,34 +230,96 @@ TEST(BuildChunkTables, TheFiftyFirstTableTakesEveryFurtherRow) {
   EXPECT_EQ(db->Scalar("Select Max(PartNO) From PriceList_51").ToText(), "P0000105");
 }
 
-TEST(BuildChunkTables, WritesNoRowToATableThatPriceListCountDoesNotList) {
-  PrepFixture fx({.chunksListed = {2}});
-  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
+// A build that cannot finish stops before it empties or rewrites anything:
+// the numbered tables keep the list a transfer reads, and the raw tables
+// keep their rows as they were.
+struct RefusalCase {
+  const char* name;
+  std::vector<int> listed;
+  int rows;              // generated raw rows
+  std::string message;   // in the error
+};
+
+// Shown by name when a case fails.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BuildRefusalTest, LeavesEveryTableAsItWas) {
+  const RefusalCase& c = GetParam();
+  PrepFixture fx({.chunksListed = c.listed, .chunksCreated = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 1; i <= c.rows; ++i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    // A row the build's clean-up would rewrite: its model placeholder and Null name.
+    fixtures::InsertValues(*db, "PriceNew_1", Raw("A", "X-1", 5, {{"Model_1", "-"}}));
+    fixtures::InsertValues(*db, "PriceList_1", Raw("A", "OLD", 1));
+    fixtures::InsertValues(*db, "PriceList", Raw("A", "STAGED", 1));
+    db->Exec("COMMIT");
+  }
   try {
     corrisel::BuildChunkTables(*fx.form);
     FAIL() << "no error";
   } catch (const ado::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("does not list PriceList_1;"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Nothing was changed"), std::string::npos) << e.what();
   }
   auto db = fx.Db();
-  EXPECT_EQ(db->Count("PriceList_1"), 0);
-  EXPECT_EQ(db->Count("PriceList"), 1);  // the staged row waits for the next run
+  EXPECT_EQ(TextColumn(*db, "Select PartNO From PriceList_1"), std::vector<std::string>{"OLD"});
+  EXPECT_EQ(TextColumn(*db, "Select PartNO From PriceList"), std::vector<std::string>{"STAGED"});
+  EXPECT_EQ(db->Count("PriceNew_1"), c.rows + 1);
+  EXPECT_EQ(db->Count("PriceNew_1", "Model_1 = '-' And EName Is Null"), 1);
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
-  // Once the table is listed, the next run writes it.
-  db->Exec("INSERT INTO PriceList_Count (Count) VALUES (1)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildRefusalTest,
+    ::testing::Values(
+        // 10,001 raw rows need two tables; only the first is listed.
+        RefusalCase{"TenThousandAndOneRowsWithOneTableListed", {1}, 10000, "does not list PriceList_2;"},
+        RefusalCase{"TheFirstTableNotListed", {2}, 0, "does not list PriceList_1;"},
+        // A listed table the build would empty is missing.
+        RefusalCase{"AListedTableThatDoesNotExist", {1, 60}, 0, "PriceList_60"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(BuildChunkTables, OnceTheTableIsListedTheNextRunWritesIt) {
+  PrepFixture fx({.chunksListed = {2}});
+  fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
+  EXPECT_THROW(corrisel::BuildChunkTables(*fx.form), ado::Error);
+  fx.Db()->Exec("INSERT INTO PriceList_Count (Count) VALUES (1)");
   corrisel::BuildChunkTables(*fx.form);
   EXPECT_EQ(Chunk(fx, 1), std::vector<std::string>{"A|A-1|A-1|A1|5"});
 }
 
-TEST(BuildChunkTables, AListedRawTableThatDoesNotExistStopsTheBuildThere) {
+// The split checks the rows it has against the listing too, before it
+// writes a row (for a caller that runs the stages one by one).
+TEST(BuildChunkTables, TheSplitWritesNoRowToATableThatIsNotListed) {
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    for (int i = 1; i <= 3; ++i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+  }
+  corrisel::EmptyBuildTables(*fx.form);
+  corrisel::StageRawRows(*fx.form);
+  EXPECT_THROW(corrisel::SplitIntoChunkTables(*fx.form, 2), ado::Error);
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList_1"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 3);
+}
+
+TEST(BuildChunkTables, AListedRawTableThatDoesNotExistStopsTheBuildBeforeAnythingChanges) {
   PrepFixture fx({.priceNew = {1, 4}, .chunksListed = {1}});
   fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", Raw("A", "OLD", 1));
   fx.Db()->Exec("DROP TABLE PriceNew_4");
   EXPECT_THROW(corrisel::BuildChunkTables(*fx.form), ado::Error);
-  EXPECT_EQ(fx.form->strSQL, "Update PriceNew_4 Set Kind = '' Where Kind Is Null");
-  EXPECT_EQ(fx.Db()->Count("PriceList"), 1);
+  EXPECT_NE(fx.form->strSQL.find("PriceNew_4"), std::string::npos) << fx.form->strSQL;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName Is Null"), 1);
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);
   EXPECT_EQ(fx.form->rsList->State(), 0);
+  EXPECT_EQ(fx.form->rsCheck->State(), 0);
 }
 
 TEST(BuildChunkTables, ARawPriceThatIsNoAmountStopsTheBuildAndClosesItsRecordset) {

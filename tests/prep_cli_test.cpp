@@ -1,7 +1,10 @@
 // corrisel-prep, the real executable: one run per family of tools, its exit
 // status and what it prints.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
 #include "fixtures/transfer_fixture.h"
+#include "frame/frame.h"
 #include "prep/tools.h"
 
 namespace {
@@ -75,14 +79,57 @@ TEST_P(PrepUsageTest, EndsWithStatusTwoBeforeAnyDatabase) {
   EXPECT_TRUE(Has(r.err, GetParam().message)) << r.err;
 }
 
+// Every value is checked before a file is opened: the Parvex file named here
+// does not exist, so a run that opened it would end with status 1.
+const std::string kNoParvex = "/nonexistent/Parvex.accdb";
+
 INSTANTIATE_TEST_SUITE_P(
     Usage, PrepUsageTest,
     ::testing::Values(UsageCase{"NoArguments", {}, "usage: corrisel-prep"},
                       UsageCase{"UnknownTool", {"polish-prices"}, "unknown tool \"polish-prices\""},
                       UsageCase{"UnknownOption", {"clear-chunk-tables", "--model", "X"}, "does not take \"--model\""},
                       UsageCase{"MissingValue", {"clear-chunk-tables", "--pricelist"}, "--pricelist needs a value"},
-                      UsageCase{"MissingToolOption", {"link-part-to-model", "--part-id", "3"}, "needs --model"}),
+                      UsageCase{"MissingToolOption", {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "3"},
+                                "needs --model TEXT"},
+                      UsageCase{"PartIdZero",
+                                {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "0", "--model", "XV"},
+                                "--part-id must be a whole number from 1 to 2147483647, not \"0\""},
+                      UsageCase{"PartIdNotANumber",
+                                {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "x1", "--model", "XV"},
+                                "not \"x1\""},
+                      UsageCase{"PartIdWithTrailingText",
+                                {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "12x", "--model", "XV"},
+                                "not \"12x\""},
+                      UsageCase{"PartIdNegative",
+                                {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "-3", "--model", "XV"},
+                                "not \"-3\""},
+                      UsageCase{"PartIdTooLarge",
+                                {"link-part-to-model", "--parvex", kNoParvex, "--part-id", "2147483648", "--model", "XV"},
+                                "not \"2147483648\""},
+                      UsageCase{"BothParvexAndServer",
+                                {"purge-parts-without-partno", "--parvex", kNoParvex, "--server", "s"},
+                                "either --parvex or --server"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PrepCommand, HelpShowsRequiredOptionsWithTheirValuesAndTheBuildsBrand) {
+  fixtures::TempDir dir;
+  const Result r = RunPrep(dir, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r.out, "--part-id ID --model TEXT\n")) << r.out;
+  EXPECT_FALSE(Has(r.out, "[--part-id]")) << r.out;
+  EXPECT_TRUE(Has(r.out, "The build's brand is SUBARU")) << r.out;
+  const std::size_t at = r.out.find("  build-chunk-tables ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+  EXPECT_TRUE(Has(line, "Rewrite the PriceNew_<n> rows")) << line;
+  EXPECT_TRUE(Has(line, "empty the tables PriceList_Count lists")) << line;
+  // Every line that names a brand says whose rules or parts it uses.
+  for (const corrisel::PrepTool& t : corrisel::PrepTools()) {
+    const std::string help = t.help;
+    for (const char* brand : {"FORD", "HONDA", "ISUZU"})
+      if (Has(help, brand)) EXPECT_TRUE(Has(help, "the build's brand")) << help;
+  }
+}
 
 TEST(PrepCommand, BuildsTheChunkTablesAndShowsItsProgress) {
   fixtures::PrepFixture fx({.chunksListed = {1}});
@@ -90,9 +137,11 @@ TEST(PrepCommand, BuildsTheChunkTablesAndShowsItsProgress) {
   fx.form.reset();  // the window of the fixture lets go of the file
   const Result r = RunPrep(fx.dir, {"build-chunk-tables", "--pricelist", fx.path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "\rกำลังสร้าง FPartNew  SUBARU_1  (0)  100 %  1-A-1")) << r.out;
-  EXPECT_TRUE(Has(r.out, "\rกำลังแยกรายการสินค้า  (0)  100 %")) << r.out;
+  // Into a pipe: plain lines, the first step at once and the last state at the end.
+  EXPECT_EQ(r.out.rfind("กำลังหา PartNO ซ้ำ\n", 0), 0u) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nกำลังแยกรายการสินค้า  (0)  100 %  1-A-1")) << r.out;
   EXPECT_TRUE(Has(r.out, "build-chunk-tables: done\n")) << r.out;
+  EXPECT_FALSE(Has(r.out, "\r")) << r.out;
   EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'A-1'"), 1);
 }
 
@@ -152,7 +201,7 @@ TEST(PrepCommand, RunsTheParvexUpkeepOnTheBrandOfTheBuild) {
   EXPECT_EQ(fx.Parvex()->Count("Pta_BrandCar", "PartID = 1 And BrandID = 7"), 1);
 
   r = RunPrep(fx.dir, {"link-part-to-model", "--parvex", fx.parvexPath, "--part-id", "x1", "--model", "XV"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(Has(r.err, "--part-id must be a whole number")) << r.err;
 
   fx.Parvex()->Exec("UPDATE Brand SET BrandName = 'OTHER'");
@@ -180,7 +229,7 @@ TEST(PrepCommand, MergesPriceListNewIntoPriceNew1) {
   fx.form.reset();
   const Result r = RunPrep(fx.dir, {"merge-pricelist-new", "--pricelist", fx.path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "\rกำลังแก้ไขราคา  (0)  100 %  G-N-1")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nกำลังแก้ไขราคา  (0)  100 %  G-N-1")) << r.out;
   EXPECT_TRUE(Has(r.out, "merge-pricelist-new: done\n")) << r.out;
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "PartNO = 'N-1' And Price = 5"), 1);
 }
@@ -209,11 +258,12 @@ TEST(PrepCommand, RewritesIsuzuKindCodes) {
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "Kind = '1'"), 1);
 }
 
-TEST(PrepCommand, CleansPriceNew1AndReportsAWriteThatNeverReadsBack) {
+TEST(PrepCommand, CleansPriceNew1AndListsThePadPartsItHasNoRowFor) {
   fixtures::PrepFixture fx;
   {
     auto db = fx.Db();
     fixtures::InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "ABC*"}});
+    fixtures::InsertValues(*db, "PriceNew_O", {{"PartNO", "P1"}, {"EName", "PAD A"}});
     fixtures::InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD X"}});
   }
   fx.form.reset();
@@ -223,10 +273,87 @@ TEST(PrepCommand, CleansPriceNew1AndReportsAWriteThatNeverReadsBack) {
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'ABC'"), 1);
 
   r = RunPrep(fx.dir, {"copy-pad-enames", "--pricelist", fx.path});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Has(r.err, "copy-pad-enames failed: ")) << r.err;
-  EXPECT_TRUE(Has(r.err, "PriceNew_1")) << r.err;
-  EXPECT_TRUE(Has(r.err, "P9")) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "\nPriceNew_1 has no row of these part numbers of PriceNew_O; their names were not "
+                         "written: P9\n"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "copy-pad-enames: done\n")) << r.out;
+  EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'PAD A'"), 1);
 }
+
+// A tool holds its price-list file for its run: a second run on the same
+// file is refused with a message naming the file, and nothing changes.
+TEST(PrepCommand, AFileAnotherRunHoldsIsRefusedAndNothingChanges) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"PartNO", "OLD"}});
+  fx.form.reset();
+  {
+    corrisel::PriceListHold other;
+    ASSERT_TRUE(other.Take(fx.path));
+    const Result r = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, fx.path + " is in use")) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing was changed")) << r.err;
+    EXPECT_FALSE(Has(r.out, "done")) << r.out;
+    EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);
+  }
+  const Result r = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
+}
+
+// Ctrl-C (SIGINT) or SIGTERM during a build: the tool finishes the row it is
+// on, says on a line of its own that it was interrupted and that the tables
+// are incomplete until it is run again, and exits 130.
+class PrepSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PrepSignalTest, StopsBetweenRowsSaysSoAndExits130) {
+  fixtures::PrepFixture fx({.chunksListed = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 1; i <= 20000; ++i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    db->Exec("COMMIT");
+  }
+  fx.form.reset();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const std::string errFile = fx.dir.file("stderr.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], 1);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    close(out[0]);
+    execl(CORRISEL_PREP_EXE, CORRISEL_PREP_EXE, "build-chunk-tables", "--pricelist", fx.path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // The first progress line comes at once; the build then has many seconds to go.
+  std::string shown;
+  char c;
+  while (shown.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) shown += c;
+  ASSERT_EQ(kill(child, GetParam()), 0);
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 130);
+  std::ifstream in(errFile);
+  std::stringstream err;
+  err << in.rdbuf();
+  EXPECT_EQ(err.str(),
+            "corrisel-prep: build-chunk-tables was interrupted after the row it was on; the tables it works on are "
+            "incomplete until it is run again\n");
+  EXPECT_FALSE(Has(shown, "done")) << shown;
+  EXPECT_EQ(shown.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PrepSignalTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& i) { return std::string(i.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 }  // namespace

@@ -83,7 +83,8 @@ TEST(MergePriceLastToPriceNew_Ford, CleansATableWithoutRowsAndReadsItInPartNumbe
   PrepFixture fx({.priceLast = {4}});
   fx.WatchStatements();
   corrisel::MergePriceLastToPriceNew_Ford(*fx.form);
-  std::vector<std::string> expected = {"Select Count From PriceLast_Count Order By Count"};
+  std::vector<std::string> expected = {"Select Count From PriceLast_Count Order By Count",
+                                       "Create Index PriceNew_1_PartNO On PriceNew_1 (PartNO)"};
   for (const auto& c : fixtures::RawColumnNames()) {
     const char* empty = c == "Price" || c == "Sale" ? "0" : "''";
     expected.push_back("Update PriceLast_4 Set " + c + " = " + empty + " Where " + c + " Is Null");

@@ -106,18 +106,45 @@ TEST(MergePriceListNewToChunkTables, AnEmptyCountTableChangesNothing) {
   for (int n = 1; n <= 51; ++n) EXPECT_EQ(db->Count("PriceList_" + std::to_string(n)), 0);
 }
 
-TEST(MergePriceListNewToChunkTables, ANullInPriceListNewStopsBeforeAnyTableChanges) {
+// A list filled in by hand often leaves PartNew and FPartNew Null: the load
+// stops before any table changes, with an error naming the table, the column
+// and the part number, so the row can be found.
+struct NullCase {
+  const char* name;
+  const char* column;
+  const char* message;
+};
+
+// Shown by name when a case fails.
+void PrintTo(const NullCase& c, std::ostream* os) { *os << c.name; }
+
+class NullInPriceListNewTest : public ::testing::TestWithParam<NullCase> {};
+
+TEST_P(NullInPriceListNewTest, StopsBeforeAnyTableChangesNamingTheRow) {
   PrepFixture fx({.chunksListed = {1}});
   {
     auto db = fx.Db();
     InsertPriceRow(*db, "PriceList_New", Row("G", "A", "A", 1));
-    InsertPriceRow(*db, "PriceList_New", Row("G", "B", "B", 1));
-    db->Exec("UPDATE PriceList_New SET TName = NULL WHERE PartNO = 'B'");
+    InsertPriceRow(*db, "PriceList_New", Row("G", "B-7", "B7", 1));
+    db->Exec(std::string("UPDATE PriceList_New SET ") + GetParam().column + " = NULL WHERE PartNO = 'B-7'");
   }
-  EXPECT_THROW(corrisel::MergePriceListNewToChunkTables(*fx.form), ado::Error);
+  try {
+    corrisel::MergePriceListNewToChunkTables(*fx.form);
+    FAIL() << "no error";
+  } catch (const ado::Error& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
   EXPECT_TRUE(Rows(fx, 1).empty());
   EXPECT_EQ(fx.form->rsList->State(), 0);  // closed although the load failed
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, NullInPriceListNewTest,
+    ::testing::Values(NullCase{"PartNew", "PartNew", "PriceList_New: PartNew is Null in the row of part number B-7"},
+                      NullCase{"FPartNew", "FPartNew", "PriceList_New: FPartNew is Null in the row of part number B-7"},
+                      NullCase{"TName", "TName", "PriceList_New: TName is Null in the row of part number B-7"},
+                      NullCase{"PartNO", "PartNO", "PriceList_New: PartNO is Null in a row without part number"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(MergePriceListNewToChunkTables, ASecondRunChangesNothingMore) {
   PrepFixture fx({.chunksListed = {1, 2}});

@@ -84,11 +84,12 @@ TEST(MergePriceListNewToPriceNew, AnEntryWithoutKindWorksOnEveryRowOfItsPartNumb
   auto db = fx.Db();
   EXPECT_EQ(RowTexts(*db, "Select Kind, Price, Sale From PriceNew_1 Order By ID"),
             (std::vector<std::string>{"G|9|9", "H|9|9"}));
+  // The stored number carries blanks: each statement takes it in either form.
   const std::vector<std::string> expected = {
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1' And Price = 9 And Sale = 9",
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1'",
-      "Update PriceNew_1 Set Price = 9, DisPrice = '', Sale = 9, DisSale = '' Where PartNO = 'P1'",
-      "Select PartNO From PriceNew_1 Where PartNO = 'P1' And Price = 9 And Sale = 9",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ') And Price = 9 And Sale = 9",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ')",
+      "Update PriceNew_1 Set Price = 9, DisPrice = '', Sale = 9, DisSale = '' Where PartNO In ('P1', ' P1 ')",
+      "Select PartNO From PriceNew_1 Where PartNO In ('P1', ' P1 ') And Price = 9 And Sale = 9",
   };
   ASSERT_GE(fx.statements.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(fx.statements.end() - 4, fx.statements.end()), expected);
@@ -165,35 +166,70 @@ TEST(MergePriceListNewToPriceNew, QuotesInTextsAreDoubledNotBroken) {
             (std::vector<std::string>{"N'EW|3|", "O'RING|2|2 o'clock"}));
 }
 
-TEST(MergePriceListNewToPriceNew, AnEntryTheCopyNeverFindsStopsAfterThreeWrites) {
+// A part number or kind stored with blanks is looked for as written too: the
+// copy finds its row, the price check finds the copy, and a second run
+// finds it again and writes nothing.
+TEST(MergePriceListNewToPriceNew, BlanksAroundAStoredNumberAreNoReasonToMiss) {
   PrepFixture fx;
   {
     auto db = fx.Db();
-    InsertValues(*db, "PriceList_New", Raw("G", "A1", 1, 1));
-    // The stored number carries a blank that the copy's condition lacks, so
-    // the copy selects no row and the price check never succeeds.
     InsertValues(*db, "PriceList_New", Raw("G", "B2 ", 2, 2));
-    InsertValues(*db, "PriceList_New", Raw("G", "C3", 3, 3));
+    InsertValues(*db, "PriceList_New", Raw(" H", " C3", 3, 3));
+    InsertValues(*db, "PriceNew_1", Raw("J", "D4", 1, 1));
+    InsertValues(*db, "PriceList_New", Raw("J ", "D4 ", 4, 4));  // held without the blanks: updated
   }
-  fx.WatchStatements();
-
-  try {
-    corrisel::MergePriceListNewToPriceNew(*fx.form);
-    FAIL() << "no error";
-  } catch (const ado::Error& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("PriceNew_1"), std::string::npos) << what;
-    EXPECT_NE(what.find("G-B2"), std::string::npos) << what;
-  }
-  std::size_t copies = 0;
-  for (const auto& s : fx.statements)
-    if (s.rfind("Insert Into PriceNew_1", 0) == 0 && s.find("'B2'") != std::string::npos) ++copies;
-  EXPECT_EQ(copies, 3u);
-  // No transaction: the entry before stays merged, the one after is not reached.
+  corrisel::MergePriceListNewToPriceNew(*fx.form);
   auto db = fx.Db();
-  EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1"), (std::vector<std::string>{"A1"}));
-  EXPECT_EQ(fx.form->rsList->State(), 0);
-  EXPECT_EQ(fx.form->rsCheck->State(), 0);
+  const auto once = RowTexts(*db, "Select Kind, PartNO, Price From PriceNew_1 Order By ID");
+  EXPECT_EQ(once, (std::vector<std::string>{"J|D4|4", " H| C3|3", "G|B2 |2"}));
+
+  fx.WatchStatements();
+  corrisel::MergePriceListNewToPriceNew(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select Kind, PartNO, Price From PriceNew_1 Order By ID"), once);
+  for (const auto& st : fx.statements) EXPECT_NE(st.rfind("Insert", 0), 0u) << st;
+}
+
+// An entry that PriceNew_1 will not hold at its prices (here a trigger drops
+// its copy) is tried kConfirmAttempts times; the merge goes on with the next
+// entries and ends with an error listing each entry it could not merge and
+// what the price check looked for. A rerun merges nothing twice.
+TEST(MergePriceListNewToPriceNew, EntriesItCannotMergeAreListedAndTheRestGoOn) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    db->Exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON PriceNew_1 WHEN NEW.PartNO = 'B2' "
+             "BEGIN SELECT RAISE(IGNORE); END");
+    InsertValues(*db, "PriceList_New", Raw("G", "A1", 1, 1));
+    InsertValues(*db, "PriceList_New", Raw("G", "B2", 2, 2.5));
+    InsertValues(*db, "PriceList_New", Raw("", "C3", 3, 3));
+    InsertValues(*db, "PriceList_New", Raw("H", "D4", 4, 4));
+  }
+  fx.Db()->Exec("CREATE TRIGGER refuse_c3 BEFORE INSERT ON PriceNew_1 WHEN NEW.PartNO = 'C3' "
+                "BEGIN SELECT RAISE(IGNORE); END");
+  for (int run = 1; run <= 2; ++run) {
+    fx.WatchStatements();
+    try {
+      corrisel::MergePriceListNewToPriceNew(*fx.form);
+      FAIL() << "no error";
+    } catch (const ado::Error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("2 entries of PriceList_New not merged"), std::string::npos) << what;
+      EXPECT_NE(what.find("\n  G-B2  (looked for: Where Kind = 'G' And PartNO = 'B2' And Price = 2 And Sale = 2.5)"),
+                std::string::npos)
+          << what;
+      EXPECT_NE(what.find("\n  C3  (looked for: Where PartNO = 'C3' And Price = 3 And Sale = 3)"), std::string::npos)
+          << what;
+    }
+    std::size_t copies = 0;
+    for (const auto& st : fx.statements)
+      if (st.rfind("Insert Into PriceNew_1", 0) == 0 && st.find("'B2'") != std::string::npos) ++copies;
+    EXPECT_EQ(copies, 3u) << run;
+    auto db = fx.Db();
+    EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1 Order By PartNO"), (std::vector<std::string>{"A1", "D4"}))
+        << run;
+    EXPECT_EQ(fx.form->rsList->State(), 0);
+    EXPECT_EQ(fx.form->rsCheck->State(), 0);
+  }
 }
 
 TEST(MergePriceListNewToPriceNew, ShowsTheReadAndTheMergeWithRowsLeftAndPercent) {

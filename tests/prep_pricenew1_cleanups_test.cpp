@@ -174,35 +174,74 @@ TEST(CopyPadENames, WritesEachPadNameIntoEveryRowOfItsPartUnlessOneCarriesIt) {
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
 }
 
-TEST(CopyPadENames, APartThatPriceNew1LacksStopsAfterThreeAttempts) {
+// A PAD part that PriceNew_1 lacks has nothing to take its name: it is
+// passed over, the later names are still copied, and one message at the end
+// lists the part numbers passed over, each once. No error: nothing failed.
+TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
   PrepFixture fx;
   {
     auto db = fx.Db();
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P1"}, {"EName", "PAD A"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B2"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1"}, {"EName", "PAD C"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "R7"}, {"EName", "PAD D"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "A"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "Q1"}, {"EName", "C"}});
   }
-  fx.WatchStatements();
-  try {
-    corrisel::CopyPadENames(*fx.form);
-    FAIL() << "no error";
-  } catch (const ado::Error& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("PriceNew_1"), std::string::npos) << what;
-    EXPECT_NE(what.find("P9"), std::string::npos) << what;
-  }
-  std::size_t updates = 0;
-  for (const auto& s : fx.statements)
-    if (s == "Update PriceNew_1 Set EName = 'PAD B' Where PartNO = 'P9' ") ++updates;
-  EXPECT_EQ(updates, 3u);
+  corrisel::CopyPadENames(*fx.form);
   auto db = fx.Db();
-  // The entry before is done, the one after not reached.
-  EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Order By ID"), (std::vector<std::string>{"PAD A", "C"}));
+  EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Order By ID"), (std::vector<std::string>{"PAD A", "PAD C"}));
+  ASSERT_EQ(fx.host.messages.size(), 1u);
+  EXPECT_EQ(fx.host.messages[0].text,
+            "PriceNew_1 has no row of these part numbers of PriceNew_O; their names were not written: P9, R7");
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
 }
+
+// A name written into a part PriceNew_1 holds but never read back (here a
+// trigger drops the update) does not stop the later entries; the tool then
+// ends with an error naming the part.
+struct UnnamedCase {
+  const char* name;
+  void (*tool)(corrisel::frmBrisvale&);
+  std::vector<std::string> after;  // EName of PriceNew_1 by ID
+};
+
+// Shown by name when a case fails.
+void PrintTo(const UnnamedCase& c, std::ostream* os) { *os << c.name; }
+
+class NameNotReadBackTest : public ::testing::TestWithParam<UnnamedCase> {};
+
+TEST_P(NameNotReadBackTest, IsListedAtTheEndAndTheRestAreDone) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    db->Exec("CREATE TRIGGER keep_p2 BEFORE UPDATE OF EName ON PriceNew_1 WHEN OLD.PartNO = 'P2' "
+             "BEGIN SELECT RAISE(IGNORE); END");
+    for (const char* p : {"P1", "P2", "P3"}) {
+      InsertValues(*db, "PriceNew_1", {{"PartNO", p}, {"EName", std::string("N") + p + "*"}});
+      InsertValues(*db, "PriceNew_O", {{"PartNO", p}, {"EName", std::string("PAD ") + p}});
+    }
+  }
+  try {
+    GetParam().tool(*fx.form);
+    FAIL() << "no error";
+  } catch (const ado::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("PriceNew_1: the names of these part numbers were not read back after 3 "
+                                         "attempts: P2"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(RowTexts(*fx.Db(), "Select EName From PriceNew_1 Order By ID"), GetParam().after);
+  EXPECT_EQ(fx.form->rsCheck->State(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, NameNotReadBackTest,
+    ::testing::Values(UnnamedCase{"CopyPadENames", corrisel::CopyPadENames, {"PAD P1", "NP2*", "PAD P3"}},
+                      UnnamedCase{"StripENameStars", corrisel::StripENameStars, {"NP1", "NP2*", "NP3"}}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(StripENameStars, RemovesOneTrailingStarForEveryRowOfThePart) {
   PrepFixture fx;

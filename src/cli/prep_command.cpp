@@ -1,11 +1,12 @@
 #include "cli/prep_command.h"
 
-#include <chrono>
+#include <algorithm>
 #include <exception>
 #include <map>
-#include <optional>
 
 #include "frame/frame.h"
+#include "helpers/helpers.h"
+#include "prep/prep.h"
 #include "prep/tools.h"
 #include "transfer/transfer.h"
 
@@ -13,77 +14,38 @@ namespace corrisel {
 
 namespace {
 
-// Shows the window's progress line on one line of the terminal, rewritten in
-// place: at once when a new step or table begins, otherwise at most ten times
-// a second; the last state is always shown at the end.
-class ConsoleHost : public FormHost {
- public:
-  ConsoleHost(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
-
-  void ShowMessage(const frmBrisvale&, const std::string& text, int) override {
-    EndLine();
-    out_ << text << "\n";
-  }
-
-  void ProcessEvents(frmBrisvale& f) override {
-    const auto now = std::chrono::steady_clock::now();
-    const std::string step = f.txtQTY.Text.substr(0, f.txtQTY.Text.find("  ("));
-    if (shown_ && step == lastStep_ && now - last_ < std::chrono::milliseconds(100)) return;
-    lastStep_ = step;
-    Show(f);
-    last_ = now;
-  }
-
-  // Shows the line as it stands now, if it changed, and ends it.
-  void Finish(const frmBrisvale& f) {
-    Show(f);
-    EndLine();
-  }
-
- private:
-  void Show(const frmBrisvale& f) {
-    std::string line = f.txtQTY.Text;
-    if (!f.txtPartNO.Text.empty()) line += "  " + f.txtPartNO.Text;
-    if (line.empty() || line == lastLine_) return;
-    out_ << "\r" << line;
-    if (terminal_) out_ << "\x1b[K";
-    out_.flush();
-    lastLine_ = line;
-    shown_ = true;
-    open_ = true;
-  }
-
-  void EndLine() {
-    if (open_) out_ << "\n";
-    open_ = false;
-  }
-
-  std::ostream& out_;
-  bool terminal_;
-  bool shown_ = false;
-  bool open_ = false;
-  std::string lastLine_;
-  std::string lastStep_;
-  std::chrono::steady_clock::time_point last_;
-};
-
 const char* const kUsage =
     "usage: corrisel-prep TOOL [--pricelist FILE] [--parvex FILE | --server NAME --database NAME --uid USER "
     "--pwd PASSWORD] [tool options]\n"
     "       corrisel-prep --help\n"
     "\n"
-    "Runs one price-list preparation tool and exits 0 when it ends normally.\n"
-    "Without --pricelist, --parvex or --server the site profile of this build decides, as in the window.\n";
+    "Runs one price-list preparation tool. Without --pricelist, --parvex or --server the site profile of this\n"
+    "build decides, as in the window. A tool on the price list holds the file for its run: a second tool or a\n"
+    "transfer on the same file is refused, and nothing is changed. Ctrl-C stops a tool between two rows.\n"
+    "Exit status: 0 done; 1 the tool failed, left entries it lists, or the file is held by another run;\n"
+    "2 a wrong command line (nothing was opened); 130 stopped by Ctrl-C or SIGTERM (run it again).\n";
+
+// The brand whose rules and Parvex parts the tools use: the one this
+// program was built for, as the window loads it.
+std::string BuildBrand() {
+  SilentHost host;
+  frmBrisvale f(host);
+  Form_Load(f);
+  return f.strBrandName;
+}
 
 void PrintHelp(std::ostream& out) {
-  out << kUsage << "\nTools:\n";
+  out << kUsage << "\nThe build's brand is " << BuildBrand()
+      << " (-DCORRISEL_BRAND when corrisel-prep is built): build-chunk-tables shapes part numbers by its rules, "
+         "and the tools that read or change Parvex parts use its parts. A tool for another brand's list (FORD, "
+         "HONDA, ISUZU) applies that brand's rule to the list as it finds it.\n\nTools:\n";
   std::size_t width = 0;
   for (const PrepTool& t : PrepTools()) width = std::max(width, std::string(t.name).size());
   for (const PrepTool& t : PrepTools()) {
     std::string name = t.name;
     name.resize(width, ' ');
     out << "  " << name << "  " << t.help;
-    for (const std::string& o : t.options) out << " [--" << o << "]";
+    for (const ToolOption& o : t.options) out << " --" << o.name << " " << o.value;
     out << "\n";
   }
 }
@@ -118,55 +80,63 @@ void OpenConnections(frmBrisvale& f, const PrepTool& tool) {
 }  // namespace
 
 int RunPrepCommand(const std::vector<std::string>& args, const std::string& programFolder, std::ostream& out,
-                   std::ostream& err, bool terminal) {
+                   std::ostream& err, int terminalColumns) {
   if (args.empty()) {
     err << kUsage;
-    return 2;
+    return kExitUsage;
   }
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp(out);
-    return 0;
+    return kExitDone;
   }
   const PrepTool* tool = FindPrepTool(args[0]);
   if (!tool) {
     err << "corrisel-prep: unknown tool \"" << args[0] << "\" (corrisel-prep --help lists them)\n";
-    return 2;
+    return kExitUsage;
   }
 
+  // The whole command line is checked before anything is opened.
   std::map<std::string, std::string> values;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       PrintHelp(out);
-      return 0;
+      return kExitDone;
     }
     bool known = a.rfind("--", 0) == 0 && IsConnectionOption(a.substr(2));
-    for (const auto& o : tool->options) known = known || a == "--" + o;
+    for (const ToolOption& o : tool->options) known = known || a == std::string("--") + o.name;
     if (!known) {
       err << "corrisel-prep: " << tool->name << " does not take \"" << a << "\"\n";
-      return 2;
+      return kExitUsage;
     }
     if (i + 1 >= args.size()) {
       err << "corrisel-prep: " << a << " needs a value\n";
-      return 2;
+      return kExitUsage;
     }
     values[a.substr(2)] = args[++i];
   }
   ToolOptions options;
-  for (const auto& o : tool->options) {
-    auto it = values.find(o);
+  for (const ToolOption& o : tool->options) {
+    auto it = values.find(o.name);
     if (it == values.end()) {
-      err << "corrisel-prep: " << tool->name << " needs --" << o << "\n";
-      return 2;
+      err << "corrisel-prep: " << tool->name << " needs --" << o.name << " " << o.value << "\n";
+      return kExitUsage;
     }
-    options[o] = it->second;
+    if (o.check) {
+      const std::string problem = o.check(it->second);
+      if (!problem.empty()) {
+        err << "corrisel-prep: " << problem << "\n";
+        return kExitUsage;
+      }
+    }
+    options[o.name] = it->second;
   }
   if (values.count("parvex") && values.count("server")) {
     err << "corrisel-prep: give either --parvex or --server, not both\n";
-    return 2;
+    return kExitUsage;
   }
 
-  ConsoleHost host(out, terminal);
+  ConsoleHost host(out, terminalColumns);
   frmBrisvale f(host);
   f.ProgramFolder = programFolder;
   Form_Load(f);
@@ -188,19 +158,36 @@ int RunPrepCommand(const std::vector<std::string>& args, const std::string& prog
     box.Text = values[name];
   }
 
-  int status = 0;
+  // Declared before the connections are opened and released after they are
+  // closed: closing its descriptor earlier would drop the engine's own locks.
+  PriceListHold hold;
+  int status = kExitDone;
   try {
+    if (tool->needs & PrepTool::kPriceList) {
+      const std::string path = Trim(f.txtPriceList.Text);
+      if (!hold.Take(path)) {
+        err << "corrisel-prep: " << tool->name << ": " << PriceListInUseMessage(path) << "\n";
+        return kExitFailed;
+      }
+    }
     OpenConnections(f, *tool);
     tool->run(f, options);
     host.Finish(f);
     out << tool->name << ": done\n";
+  } catch (const ToolInterrupted&) {
+    host.Finish(f);
+    err << "corrisel-prep: " << tool->name
+        << " was interrupted after the row it was on; the tables it works on are incomplete until it is run "
+           "again\n";
+    status = kExitInterrupted;
   } catch (const std::exception& e) {
     host.Finish(f);
     err << "corrisel-prep: " << tool->name << " failed: " << e.what() << "\n";
-    status = 1;
+    status = kExitFailed;
   }
   CloseQuietly(f.cnADO1);
   CloseQuietly(f.cnADO2);
+  hold.Release();
   return status;
 }
 

@@ -1,17 +1,71 @@
 #pragma once
 // corrisel-prep: runs one price-list preparation tool on the connections the
 // window would open (same connection strings and engines, same site profile).
+#include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "frame/form_host.h"
+
 namespace corrisel {
+
+// The exit statuses of corrisel-prep.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;       // the tool, a connection or the hold on the file failed
+inline constexpr int kExitUsage = 2;        // the command line is wrong; nothing was opened
+inline constexpr int kExitInterrupted = 130;  // stopped between rows on SIGINT or SIGTERM
 
 // Runs the command whose arguments follow the program name. `programFolder`
 // is the folder of the executable (the site profiles put the price list
-// there). Progress and results go to `out`, errors to `err`. Returns the exit
-// status: 0 success, 1 the tool or a connection failed, 2 a usage error.
+// there). Progress and results go to `out`, errors to `err`.
+// `terminalColumns` is the width of the terminal `out` writes to, or 0 when
+// it is no terminal. The whole command line is checked before any file is
+// opened. A tool on the price list holds the file for its run (a second run
+// on it is refused). A stop asked for with RequestToolStop (the signal
+// handlers of main) ends the tool between rows. Returns the exit status.
 int RunPrepCommand(const std::vector<std::string>& args, const std::string& programFolder, std::ostream& out,
-                   std::ostream& err, bool terminal);
+                   std::ostream& err, int terminalColumns);
+
+// The columns a character takes on a terminal: 0 for the marks written above
+// or below the letter before them (Thai vowels and tone marks, combining
+// accents), 2 for the wide East Asian characters, else 1.
+int ConsoleColumns(char32_t c);
+// The longest start of a UTF-8 text that fits in `columns` terminal columns,
+// control characters shown as blanks.
+std::string FitToColumns(const std::string& text, int columns);
+
+// Shows a tool's progress (txtQTY and txtPartNO on one line) by time alone,
+// whatever the texts: on a terminal one line rewritten in place at most every
+// kTerminalInterval and cut to the terminal's width; into a log (no
+// terminal) a plain line at most every kLogInterval. Finish shows the last
+// state. Messages go on lines of their own.
+class ConsoleHost : public FormHost {
+ public:
+  using Now = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::milliseconds kTerminalInterval{100};
+  static constexpr std::chrono::seconds kLogInterval{5};
+
+  ConsoleHost(std::ostream& out, int terminalColumns, Now now = &std::chrono::steady_clock::now);
+
+  void ShowMessage(const frmBrisvale& f, const std::string& text, int style) override;
+  void ProcessEvents(frmBrisvale& f) override;
+  // Shows the line as it stands now, if it changed since last shown, and ends it.
+  void Finish(const frmBrisvale& f);
+
+ private:
+  static std::string LineOf(const frmBrisvale& f);
+  bool Show(const frmBrisvale& f);
+  void EndLine();
+
+  std::ostream& out_;
+  int columns_;
+  Now now_;
+  bool shown_ = false;
+  bool open_ = false;
+  std::string lastLine_;
+  std::chrono::steady_clock::time_point last_;
+};
 
 }  // namespace corrisel

@@ -69,6 +69,32 @@ std::int16_t OpenStagedRows(frmBrisvale& f);
 // lacks it; nothing when it is there.
 void AddStagingBrandPartIndex(frmBrisvale& f);
 
+// The hold of one run on a price-list file, so that two runs never work on
+// it at once: a preparation tool holds it for its whole run, a click of the
+// window for its transfer. flock() on a descriptor of the file kept open
+// until Release (or the object goes); it goes away with the process too,
+// kill -9 included. Release it only after every connection on the file is
+// closed: closing any descriptor of a file drops the process's fcntl locks on
+// it, and the embedded engine keeps its own locks that way.
+class PriceListHold {
+ public:
+  PriceListHold() = default;
+  ~PriceListHold();
+  PriceListHold(const PriceListHold&) = delete;
+  PriceListHold& operator=(const PriceListHold&) = delete;
+  // Takes the hold. False when another run holds the file; an error when the
+  // file cannot be opened.
+  bool Take(const std::string& path);
+  void Release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The message of a run refused because another holds the file.
+std::string PriceListInUseMessage(const std::string& path);
+
 // Id counters
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name);

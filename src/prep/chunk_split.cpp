@@ -109,22 +109,26 @@ std::set<std::int16_t> ListedChunkTables(frmBrisvale& f) {
   return listed;
 }
 
-void RequireListed(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable) {
+}  // namespace
+
+void RequireListedChunkTables(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable,
+                              const std::string& whose) {
   const std::set<std::int16_t> listed = ListedChunkTables(f);
   const std::int16_t last = ChunkNumber(rows - 1, rowsPerTable);
   std::string missing;
   for (std::int16_t c = 1; c <= last; ++c)
     if (!listed.count(c)) missing += (missing.empty() ? "PriceList_" : ", PriceList_") + std::to_string(c);
   if (!missing.empty())
-    throw ado::Error("PriceList_Count does not list " + missing + "; the " + std::to_string(rows) +
-                     " rows need PriceList_1 to PriceList_" + std::to_string(last) +
-                     " listed there. Nothing was written to the numbered tables.");
+    throw ado::Error("PriceList_Count does not list " + missing + "; " + whose + " " + std::to_string(rows) +
+                     " rows, which need PriceList_1 to PriceList_" + std::to_string(last) +
+                     " listed there. Nothing was changed.");
 }
-
-}  // namespace
 
 void KeepTopPrices(frmBrisvale& f) {
   ToolRecordsets guard(f);
+  // Every pair is looked up by its FPartNew: without an index each lookup
+  // reads the whole table and the stage grows with the square of the rows.
+  EnsureIndex(f, "PriceList", "FPartNew");
   f.strSQL = "Select Distinct Kind, FPartNew From PriceList Order By FPartNew";
   f.rsList->Open(f.strSQL, *f.cnADO1);
   if (f.rsList->Eof()) {
@@ -153,7 +157,12 @@ void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable) {
   f.rsList->Open(f.strSQL, *f.cnADO1);
   LoadStagedRows(f);
   const std::int32_t total = f.lngPriceRowCount;
-  if (total > 0) RequireListed(f, total, rowsPerTable);
+  if (total > 0) RequireListedChunkTables(f, total, rowsPerTable, "the intermediate table PriceList holds");
+  // Each row is read back from its table and then deleted from PriceList by
+  // its kind and part number.
+  EnsureIndex(f, "PriceList", "PartNO");
+  for (std::int16_t c = 1; total > 0 && c <= ChunkNumber(total - 1, rowsPerTable); ++c)
+    EnsureIndex(f, "PriceList_" + std::to_string(c), "PartNO");
   for (std::int32_t l = 0; l < total; ++l) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(l)];
     const std::string k = Trim(r.Kind);

@@ -1,5 +1,6 @@
 // Steps that nearly every preparation tool repeats: the table-number lists,
 // the Null clean-up, the insert that must read back, the progress line.
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -71,6 +72,7 @@ bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector
 
 void NullCleanup(frmBrisvale& f, const std::string& table, const std::vector<std::string>& columns) {
   for (const std::string& column : columns) {
+    StopIfRequested();
     const std::string empty = IsAmountColumn(column) ? "0" : "''";
     f.strSQL = "Update " + table + " Set " + column + " = " + empty + " Where " + column + " Is Null";
     f.cnADO1->Execute(f.strSQL);
@@ -95,19 +97,56 @@ void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::st
   ThrowNotConfirmed(table, KindAndPartNo(k, p));
 }
 
-bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
-                   const std::string& table, const std::string& partNo) {
+CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, const std::string& writeSql) {
   for (int attempt = 0; attempt <= kConfirmAttempts; ++attempt) {
     f.strSQL = checkSql;
     f.rsCheck->Open(f.strSQL, *f.cnADO1);
     const bool seen = !f.rsCheck->Eof();
     f.rsCheck->Close();
-    if (seen) return attempt > 0;
+    if (seen) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;
     if (attempt == kConfirmAttempts) break;
-    f.strSQL = insertSql;
+    f.strSQL = writeSql;
     f.cnADO1->Execute(f.strSQL);
   }
+  return CheckedWriteResult::kNotFound;
+}
+
+bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
+                   const std::string& table, const std::string& partNo) {
+  switch (CheckedWrite(f, checkSql, insertSql)) {
+    case CheckedWriteResult::kFound:
+      return false;
+    case CheckedWriteResult::kWritten:
+      return true;
+    case CheckedWriteResult::kNotFound:
+      break;
+  }
   ThrowNotConfirmed(table, partNo);
+}
+
+void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& columns) {
+  std::string suffix;
+  for (char c : columns)
+    if (c != ' ') suffix += c == ',' ? '_' : c;
+  f.strSQL = "Create Index " + table + "_" + suffix + " On " + table + " (" + columns + ")";
+  try {
+    f.cnADO1->Execute(f.strSQL);
+  } catch (const ado::Error&) {
+  }
+}
+
+namespace {
+// Set from a signal handler: lock-free, so the store is safe there.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void RequestToolStop() noexcept { stopRequested.store(true); }
+void ClearToolStop() noexcept { stopRequested.store(false); }
+bool ToolStopRequested() noexcept { return stopRequested.load(); }
+
+void StopIfRequested() {
+  if (ToolStopRequested()) throw ToolInterrupted();
 }
 
 void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, std::int32_t& done,
@@ -117,6 +156,7 @@ void ProgressLine(frmBrisvale& f, const std::string& head, std::int32_t total, s
 
 void ProgressLineFrom(frmBrisvale& f, const std::string& stepText, std::int32_t total, std::int32_t& done,
                       const std::string& item) {
+  StopIfRequested();
   ++done;
   const double percent = std::floor(static_cast<double>(done) * 100.0 / static_cast<double>(total));
   f.txtQTY.Text = stepText + std::to_string(total - done) + ")  " +

@@ -53,7 +53,7 @@ void DropShortPartNosOfTable(frmBrisvale& f, std::int16_t n) {
   f.lngPriceRowCount = static_cast<std::int32_t>(f.rsList->RecordCount());
   f.arrPriceRows.assign(static_cast<std::size_t>(f.lngPriceRowCount) + 1, PriceRow{});
   for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
-    ReadPriceRowFields(f, f.arrPriceRows[i], kRead);
+    ReadPriceRowFields(f, f.arrPriceRows[i], kRead, table);
     f.rsList->MoveNext();
   }
   f.rsList->Close();

@@ -130,6 +130,8 @@ void MergeTable(frmBrisvale& f, std::int16_t n) {
 void MergePriceLastToPriceNew_Ford(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
   if (!ReadTableNumbers(f, "PriceLast_Count", f.arrPriceLastNumbers, f.lngPriceLastNumberCount)) return;
+  // Every row is looked up and written in PriceNew_1 by its part number.
+  EnsureIndex(f, "PriceNew_1", "PartNO");
   for (std::int32_t i = 0; i < f.lngPriceLastNumberCount; ++i)
     MergeTable(f, f.arrPriceLastNumbers[static_cast<std::size_t>(i)]);
 }

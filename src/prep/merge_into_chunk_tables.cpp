@@ -17,7 +17,7 @@ void LoadPriceListNew(frmBrisvale& f) {
   f.arrPriceRows.assign(static_cast<std::size_t>(f.lngPriceRowCount) + 1, PriceRow{});
   for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
     PriceRow& r = f.arrPriceRows[i];
-    ReadPriceRowFields(f, r, PriceColumns());
+    ReadPriceRowFields(f, r, PriceColumns(), "PriceList_New");
     r.ModelText = RowModelText(r);
     f.rsList->MoveNext();
   }
@@ -65,6 +65,9 @@ void MergePriceListNewToChunkTables(frmBrisvale& f) {
     insertTarget = std::max(insertTarget, f.arrTableNumbers[static_cast<std::size_t>(t)]);
 
   LoadPriceListNew(f);
+  // Every entry probes the listed tables by its kind and FPartNew.
+  for (std::int32_t t = 0; t < f.lngTableNumberCount; ++t)
+    EnsureIndex(f, "PriceList_" + std::to_string(f.arrTableNumbers[static_cast<std::size_t>(t)]), "FPartNew");
 
   std::int32_t done = 0;
   for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {

@@ -30,7 +30,7 @@ void LoadPriceListNew(frmBrisvale& f) {
   std::int32_t done = 0;
   for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
     PriceRow& r = f.arrPriceRows[i];
-    ReadPriceRowFields(f, r, RawPriceColumns());
+    ReadPriceRowFields(f, r, RawPriceColumns(), "PriceList_New");
     r.ModelText = RowModelText(r);
     ProgressLine(f, "กำลังดึงข้อมูลมาแก้", total, done, RowItem(r));
     f.rsList->MoveNext();
@@ -46,17 +46,32 @@ bool Found(frmBrisvale& f, const std::string& sql) {
   return found;
 }
 
-// Makes PriceNew_1 hold the entry's kind, part number and prices.
-void MergeEntry(frmBrisvale& f, const PriceRow& r) {
+// "<column> = 'trimmed'"; where the stored value carries blanks that the
+// trimmed one lacks, either form, so that the row a copy wrote as stored is
+// found again and a row written without the blanks is found too.
+std::string Matches(const std::string& column, const std::string& trimmed, const std::string& stored) {
+  if (stored == trimmed) return column + " = '" + ado::Quote(trimmed) + "'";
+  return column + " In ('" + ado::Quote(trimmed) + "', '" + ado::Quote(stored) + "')";
+}
+
+// An entry that PriceNew_1 still did not hold at its prices after the last write.
+struct Unmerged {
+  std::string item;
+  std::string lookedFor;
+};
+
+// Makes PriceNew_1 hold the entry's kind, part number and prices. False when
+// the price check still misses the entry after kConfirmAttempts writes.
+bool MergeEntry(frmBrisvale& f, const PriceRow& r, std::vector<Unmerged>& unmerged) {
   const std::string k = Trim(r.Kind);
   const std::string p = Trim(r.PartNO);
   const std::string price = ado::SqlNumber(r.Price);
   const std::string sale = ado::SqlNumber(r.Sale);
-  const std::string where = k.empty()
-                                ? "Where PartNO = '" + ado::Quote(p) + "'"
-                                : "Where Kind = '" + ado::Quote(k) + "' And PartNO = '" + ado::Quote(p) + "'";
+  const std::string where = k.empty() ? "Where " + Matches("PartNO", p, r.PartNO)
+                                      : "Where " + Matches("Kind", k, r.Kind) + " And " + Matches("PartNO", p, r.PartNO);
   const std::string head = "Select PartNO From PriceNew_1 ";
-  const std::string priceLookup = head + where + " And Price = " + price + " And Sale = " + sale;
+  const std::string priceCondition = where + " And Price = " + price + " And Sale = " + sale;
+  const std::string priceLookup = head + priceCondition;
   const std::string partLookup = head + where;
   const std::string priceUpdate = "Update PriceNew_1 Set Price = " + price + ", DisPrice = '" +
                                   ado::Quote(r.DisPrice) + "', Sale = " + sale + ", DisSale = '" +
@@ -68,10 +83,25 @@ void MergeEntry(frmBrisvale& f, const PriceRow& r) {
   // A copy normally brings the prices along, and an update sets them; a
   // write that the price check still misses is not repeated without end.
   for (int writes = 0; !Found(f, priceLookup); ++writes) {
-    if (writes == kConfirmAttempts) ThrowNotConfirmed("PriceNew_1", KindAndPartNo(k, p));
+    if (writes == kConfirmAttempts) {
+      unmerged.push_back({KindAndPartNo(k, p), priceCondition});
+      return false;
+    }
     f.strSQL = Found(f, partLookup) ? priceUpdate : copy;
     f.cnADO1->Execute(f.strSQL);
   }
+  return true;
+}
+
+// The error that ends a merge with entries it could not merge: each on a
+// line of its own with the price check that missed it.
+[[noreturn]] void ThrowUnmerged(const std::vector<Unmerged>& unmerged) {
+  std::string text = "PriceNew_1: " + std::to_string(unmerged.size()) + " entr" +
+                     (unmerged.size() == 1 ? "y" : "ies") + " of PriceList_New not merged; the price check " +
+                     "found no row after " + std::to_string(kConfirmAttempts) +
+                     " writes (a new run tries them again and merges nothing twice):";
+  for (const Unmerged& u : unmerged) text += "\n  " + u.item + "  (looked for: " + u.lookedFor + ")";
+  throw ado::Error(text);
 }
 
 }  // namespace
@@ -80,14 +110,20 @@ void MergePriceListNewToPriceNew(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
   NullCleanup(f, "PriceList_New", RawPriceColumns());
   LoadPriceListNew(f);
+  // Entries are looked up by kind and part number in PriceNew_1, and a new
+  // part is copied from PriceList_New by the same.
+  EnsureIndex(f, "PriceNew_1", "PartNO");
+  EnsureIndex(f, "PriceList_New", "PartNO");
 
+  std::vector<Unmerged> unmerged;
   std::int32_t done = 0;
   for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
     ProgressLine(f, "กำลังแก้ไขราคา", f.lngPriceRowCount, done, RowItem(r));
     if (r.PartNO.empty()) continue;
-    MergeEntry(f, r);
+    MergeEntry(f, r, unmerged);
   }
+  if (!unmerged.empty()) ThrowUnmerged(unmerged);
 }
 
 }  // namespace corrisel

@@ -10,6 +10,7 @@
 // fails closes the window recordsets it had open before the error leaves it.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,50 @@ void NullCleanup(frmBrisvale& f, const std::string& table, const std::vector<std
 void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::string& table,
                      const std::string& kind, const std::string& partNo);
 
-// The check-first form: opens `checkSql` in rsCheck and runs the insert only
-// while it finds nothing; stops with the same error when kConfirmAttempts
-// inserts did not make the check find the row. Returns true when it wrote.
+// The check-first form: opens `checkSql` in rsCheck and runs the write only
+// while it finds nothing, kConfirmAttempts writes at most.
+enum class CheckedWriteResult {
+  kFound,     // the check found the row at once; nothing was written
+  kWritten,   // found after one or more writes
+  kNotFound,  // still missing after the last write
+};
+CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, const std::string& writeSql);
+// CheckedWrite that stops with the error of ConfirmedInsert when the row was
+// never found. Returns true when it wrote.
 bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
                    const std::string& table, const std::string& partNo);
 
 // The error of a write that never read back.
 [[noreturn]] void ThrowNotConfirmed(const std::string& table, const std::string& partNo);
 
-// The per-row progress of a loop over `total` rows: counts the row in `done`,
+// Makes sure `table` has an index on `columns` (e.g. "FPartNew" or
+// "PartNO, Kind"), named after the table and the columns, so that a per-row
+// lookup by them is one seek instead of a walk over the whole table. An index
+// of that name that is there already makes the statement fail, which is
+// ignored; so is a missing table, which the tool's next statement reports.
+void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& columns);
+
+// ---- Stopping between rows -----------------------------------------------
+
+// Asks the running tool to stop before its next row. Safe to call from a
+// signal handler.
+void RequestToolStop() noexcept;
+// Withdraws the request (a new run starts without one).
+void ClearToolStop() noexcept;
+bool ToolStopRequested() noexcept;
+
+// How a tool ends when a stop was requested: at the start of a row, after
+// the row before it was finished.
+class ToolInterrupted : public std::runtime_error {
+ public:
+  ToolInterrupted() : std::runtime_error("interrupted") {}
+};
+// Throws ToolInterrupted when a stop was requested. ProgressLine calls it
+// before each row; the statement tools between their statements.
+void StopIfRequested();
+
+// The per-row progress of a loop over `total` rows: first stops the tool if a
+// stop was requested (StopIfRequested), then counts the row in `done`,
 // sets txtQTY to `head`, the rows left in "  (" ... ")  " and the whole
 // percent with " %", sets txtPartNO to `item` and lets the window process its
 // events once. `head` is everything before the "  (" (the step text, and the
@@ -95,6 +130,9 @@ class ToolRecordsets {
 // ---- Chunk-table build and clearing ---------------------------------------
 
 // Rebuilds the numbered tables PriceList_<n> from the raw tables PriceNew_<n>.
+// Before anything is emptied or rewritten it checks that every listed
+// numbered table exists and that PriceList_Count lists enough of them for
+// every raw row with a part number; otherwise it stops, having changed nothing.
 void BuildChunkTables(frmBrisvale& f);
 // Empties every table that PriceList_Count lists.
 void ClearChunkTables(frmBrisvale& f);
@@ -105,7 +143,8 @@ void EmptyBuildTables(frmBrisvale& f);
 // 1: cleans each raw table PriceNew_<n> in place and stages its rows, with
 // the brand's part numbers, PartNew and FPartNew, in PriceList.
 void StageRawRows(frmBrisvale& f);
-// 2: keeps only the highest-priced rows of each Kind and FPartNew.
+// 2: keeps only the highest-priced rows of each Kind and FPartNew (on the
+// FPartNew index of PriceList, which it makes sure of first).
 void KeepTopPrices(frmBrisvale& f);
 // The rows of each of the numbered tables 1 to 50; table 51 takes the rest.
 inline constexpr std::int32_t kRowsPerChunkTable = 10000;
@@ -113,9 +152,16 @@ inline constexpr std::int32_t kRowsPerChunkTable = 10000;
 // 3: moves the rows, in PartNO order, into PriceList_1 to PriceList_51,
 // `rowsPerTable` to a table (the build always uses kRowsPerChunkTable; a
 // smaller number lets the overflow into table 51 be seen on a few rows).
-// Every table it would write must be listed in PriceList_Count (read by
-// stage 0); otherwise it stops before writing any row.
+// Every table it would write must be listed in PriceList_Count; otherwise
+// it stops before writing any row. It makes sure PriceList and the tables it
+// writes have their PartNO index first.
 void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable = kRowsPerChunkTable);
+
+// Stops with an error naming the missing tables unless PriceList_Count lists
+// every table that `rows` rows fill, `rowsPerTable` to a table. `whose` says
+// where the rows are, for the message ("... holds").
+void RequireListedChunkTables(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable,
+                              const std::string& whose);
 
 // The table number of the row at 0-based position `position` of the
 // PartNO-ordered rows: `rowsPerTable` rows to each of tables 1 to 50, every
@@ -146,10 +192,12 @@ std::string FormatPartNoDashedV(const ado::Value& partNo);
 std::string FormatPartNoPlain(const ado::Value& partNo);
 
 // ---- Merges and corrections ---------------------------------------------------
-// Reads the named columns of the current row of rsList into a price row:
-// texts as read (untrimmed), Price and Sale as currency, ID as a whole
-// number. A Null in any of them stops the tool ("Invalid use of Null").
-void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns);
+// Reads the named columns of the current row of rsList (a read of `table`)
+// into a price row: texts as read (untrimmed), Price and Sale as currency, ID
+// as a whole number. A Null in any of them stops the tool with an error that
+// names the table, the column and the row's part number (or ID).
+void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns,
+                        const std::string& table);
 // The models of a row joined as MakeModelText does.
 std::string RowModelText(const PriceRow& row);
 // The column names joined by ", " for a select or insert list.

@@ -33,9 +33,30 @@ const std::map<std::string, TextMember>& TextMembers() {
 
 }  // namespace
 
-void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns) {
+namespace {
+
+// The row of rsList as an error names it: by its part number, else its ID.
+std::string RowName(frmBrisvale& f) {
+  for (const auto& [column, name] : {std::pair{"PartNO", "the row of part number "}, {"ID", "the row of ID "}}) {
+    try {
+      const ado::Value v = f.rsList->Fields(column).value();
+      if (!v.IsNull()) return name + v.ToText();
+    } catch (const ado::Error&) {
+      // not read by this tool
+    }
+  }
+  return "a row without part number";
+}
+
+}  // namespace
+
+void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns,
+                        const std::string& table) {
   for (const std::string& column : columns) {
     const ado::Value v = f.rsList->Fields(column).value();
+    if (v.IsNull())
+      throw ado::Error(table + ": " + column + " is Null in " + RowName(f) +
+                       " (Invalid use of Null); give it a value, or '' for a text, and run the tool again");
     if (column == "ID")
       row.ID = v.ToLong();
     else if (column == "Price")

@@ -1,6 +1,8 @@
 // Clean-ups of the names, models and kind codes of the raw table PriceNew_1.
 // The statement tools run a fixed list of statements; the row tools read
 // their rows first and then correct them one by one.
+#include <algorithm>
+
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -8,6 +10,7 @@ namespace corrisel {
 namespace {
 
 void Run(frmBrisvale& f, const std::string& sql) {
+  StopIfRequested();
   f.strSQL = sql;
   f.cnADO1->Execute(f.strSQL);
 }
@@ -17,8 +20,8 @@ const char* const kKindColumns[] = {"Kind", "AKind_1", "AKind_2", "AKind_3", "AK
 // Reads the rows of `sql` into arrPriceRows with the given fields, showing
 // `step` and each row's item; false (the array left as it was) without rows.
 template <class Item>
-bool LoadRows(frmBrisvale& f, const std::string& sql, const std::vector<std::string>& fields,
-              const std::string& step, Item item) {
+bool LoadRows(frmBrisvale& f, const std::string& table, const std::string& sql,
+              const std::vector<std::string>& fields, const std::string& step, Item item) {
   f.strSQL = sql;
   f.rsList->Open(f.strSQL, *f.cnADO1);
   if (f.rsList->Eof()) {
@@ -30,7 +33,7 @@ bool LoadRows(frmBrisvale& f, const std::string& sql, const std::vector<std::str
   f.arrPriceRows.assign(static_cast<std::size_t>(total) + 1, PriceRow{});
   std::int32_t done = 0;
   for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
-    ReadPriceRowFields(f, f.arrPriceRows[i], fields);
+    ReadPriceRowFields(f, f.arrPriceRows[i], fields, table);
     ProgressLineFrom(f, step, total, done, item(f.arrPriceRows[i]));
     f.rsList->MoveNext();
   }
@@ -39,22 +42,50 @@ bool LoadRows(frmBrisvale& f, const std::string& sql, const std::vector<std::str
 }
 
 // Writes name N into every PriceNew_1 row of part number P unless one of
-// them carries it already.
-void WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n) {
+// them carries it already. False when the name never read back.
+bool WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n) {
   const std::string check = "Select PartNO, EName From PriceNew_1 Where PartNO = '" + ado::Quote(p) +
                             "' And EName = '" + ado::Quote(n) + "' ";
   const std::string update =
       "Update PriceNew_1 Set EName = '" + ado::Quote(n) + "' Where PartNO = '" + ado::Quote(p) + "' ";
-  CheckedInsert(f, check, update, "PriceNew_1", p);
+  return CheckedWrite(f, check, update) != CheckedWriteResult::kNotFound;
+}
+
+bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
+  f.strSQL = "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ";
+  f.rsCheck->Open(f.strSQL, *f.cnADO1);
+  const bool found = !f.rsCheck->Eof();
+  f.rsCheck->Close();
+  return found;
+}
+
+// The part numbers joined by ", ", each once, in the order met.
+std::string PartList(const std::vector<std::string>& parts) {
+  std::vector<std::string> seen;
+  std::string text;
+  for (const std::string& p : parts) {
+    if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    text += (text.empty() ? "" : ", ") + p;
+  }
+  return text;
 }
 
 // The read and correction pass of the two name tools. `prepare` gives the
-// name to write, or the empty text for an entry it does not take.
+// name to write, or the empty text for an entry it does not take. An entry
+// whose part number PriceNew_1 lacks is passed over, and the rest go on;
+// such parts are shown in one message at the end. A name that PriceNew_1
+// holds the part of but never reads back stops the tool at the end, with
+// every such part number in the error.
 template <class Prepare>
-void CorrectNames(frmBrisvale& f, const std::string& read, Prepare prepare) {
-  if (!LoadRows(f, read, {"PartNO", "EName"}, "กำลังเตรียมรายการ EName นำมาแก้ไข  (",
+void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& read, Prepare prepare) {
+  if (!LoadRows(f, table, read, {"PartNO", "EName"}, "กำลังเตรียมรายการ EName นำมาแก้ไข  (",
                 [](const PriceRow& r) { return r.PartNO + " - " + r.EName; }))
     return;
+  // Every entry is checked and written by its part number.
+  EnsureIndex(f, "PriceNew_1", "PartNO");
+  std::vector<std::string> absent;
+  std::vector<std::string> notReadBack;
   std::int32_t done = 0;
   for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
@@ -62,8 +93,15 @@ void CorrectNames(frmBrisvale& f, const std::string& read, Prepare prepare) {
     if (Trim(r.PartNO).empty() || Trim(r.EName).empty()) continue;
     bool taken = false;
     const std::string name = prepare(Trim(r.EName), taken);
-    if (taken) WriteNameOfPart(f, r.PartNO, name);
+    if (!taken || WriteNameOfPart(f, r.PartNO, name)) continue;
+    (PriceNew1HasPart(f, r.PartNO) ? notReadBack : absent).push_back(r.PartNO);
   }
+  if (!absent.empty())
+    MsgBox(f, "PriceNew_1 has no row of these part numbers of " + table + "; their names were not written: " +
+                  PartList(absent), 48);
+  if (!notReadBack.empty())
+    throw ado::Error("PriceNew_1: the names of these part numbers were not read back after " +
+                     std::to_string(kConfirmAttempts) + " attempts: " + PartList(notReadBack));
 }
 
 }  // namespace
@@ -108,7 +146,7 @@ void ClearGarbledENames(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
   Run(f, "Update PriceNew_1 Set EName = '' Where EName Is Null ");
   auto item = [](const PriceRow& r) { return std::to_string(r.ID) + " - " + r.EName; };
-  if (LoadRows(f, "Select ID, EName From PriceNew_1 Where EName <> '' Order By ID", {"ID", "EName"},
+  if (LoadRows(f, "PriceNew_1", "Select ID, EName From PriceNew_1 Where EName <> '' Order By ID", {"ID", "EName"},
                "กำลังดึงข้อมูลมาแก้ไข (", item)) {
     std::int32_t done = 0;
     for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
@@ -124,7 +162,7 @@ void ClearGarbledENames(frmBrisvale& f) {
 
 void CopyPadENames(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
-  CorrectNames(f, "Select PartNO, EName From PriceNew_O Where EName Like 'PAD%' Order By PartNO, EName",
+  CorrectNames(f, "PriceNew_O", "Select PartNO, EName From PriceNew_O Where EName Like 'PAD%' Order By PartNO, EName",
                [](const std::string& name, bool& taken) {
                  taken = Left(name, 3) == "PAD";
                  return name;
@@ -133,7 +171,7 @@ void CopyPadENames(frmBrisvale& f) {
 
 void StripENameStars(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
-  CorrectNames(f, "Select PartNO, EName From PriceNew_1 Where EName <> '' Order By PartNO, EName",
+  CorrectNames(f, "PriceNew_1", "Select PartNO, EName From PriceNew_1 Where EName <> '' Order By PartNO, EName",
                [](const std::string& name, bool& taken) {
                  taken = Right(name, 1) == "*";
                  return Trim(Left(name, Len(name) - 1));

@@ -13,14 +13,22 @@ namespace corrisel {
 // Values given on the command line beyond the connections (e.g. "part-id").
 using ToolOptions = std::map<std::string, std::string>;
 
+// An option a tool reads, given as --name VALUE; every one must be given.
+struct ToolOption {
+  const char* name;   // "part-id"
+  const char* value;  // how --help shows the value: "ID"
+  // The error of a wrong value, or "" for a good one. Checked with the rest
+  // of the command line, before any file is opened.
+  std::function<std::string(const std::string&)> check = {};
+};
+
 struct PrepTool {
   enum Needs { kPriceList = 1, kParvex = 2, kBoth = 3 };
   const char* name;
   const char* help;  // one line
   int needs;         // connections to open before the run (Needs)
   std::function<void(frmBrisvale&, const ToolOptions&)> run;
-  // Options the tool reads (shown in --help); each one must be given.
-  std::vector<std::string> options = {};
+  std::vector<ToolOption> options = {};
 };
 
 // Every tool, in the order --help lists them.

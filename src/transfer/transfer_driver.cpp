@@ -69,7 +69,7 @@ void HandleTransferError(frmBrisvale& f, const std::string& error) {
 
 // The steps of a click after the error handler is in place. Returns after
 // any of the ends but the error handler's.
-void RunClick(frmBrisvale& f) {
+void RunClick(frmBrisvale& f, PriceListHold& hold) {
   SetMousePointer(f, 13);
   f.cmdUpDate.Enabled = false;
   EnableTransferInputs(f, false);
@@ -98,6 +98,10 @@ void RunClick(frmBrisvale& f) {
     }
   } else {
     f.txtDataParvex.Text.clear();
+  }
+  if (!hold.Take(priceListPath)) {
+    MsgBox(f, PriceListInUseMessage(priceListPath), 48);
+    return Stop(f);
   }
 
   // The transfer starts here: no earlier result may stand as its own.
@@ -133,8 +137,10 @@ void RunClick(frmBrisvale& f) {
 }  // namespace
 
 void cmdUpDate_Click(frmBrisvale& f) {
+  // Released when the click ends, after the error handler closed the connections.
+  PriceListHold hold;
   try {
-    RunClick(f);
+    RunClick(f, hold);
   } catch (const std::exception& e) {
     HandleTransferError(f, e.what());
   }
