@@ -171,6 +171,26 @@ TEST_F(AdoOdbc, TransactionsCommitAndRollBack) {
   EXPECT_EQ(Count("Pta7", "PartID = 13"), 0);
 }
 
+// The window asks every connection to batch its transactions; through ODBC
+// each one is still committed on its own.
+TEST_F(AdoOdbc, BatchedTransactionsAreEachCommittedOnTheirOwn) {
+  ado::Connection batched;
+  batched.SetConnectionString(cn.ConnectionString());
+  batched.BatchTransactions = true;
+  batched.Open();
+  batched.BeginTrans();
+  batched.Execute("Insert Into Pta7 (PartID) Values( 20 )");
+  batched.CommitTrans();
+  EXPECT_FALSE(batched.HoldsTransaction());
+  EXPECT_EQ(Count("Pta7", "PartID = 20"), 1);
+
+  batched.BeginTrans();
+  batched.Execute("Insert Into Pta7 (PartID) Values( 21 )");
+  batched.RollbackTrans();
+  EXPECT_EQ(Count("Pta7", "PartID = 21"), 0);
+  batched.Close();
+}
+
 // Only "SQL Server" is in the test's driver list: the Access strings fall to
 // the embedded engine, any other driver is an error naming it.
 TEST_F(AdoOdbc, DriverListDecidesTheEngine) {

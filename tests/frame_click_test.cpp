@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures/transfer_fixture.h"
+#include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
 #include "transfer/transfer.h"
 
@@ -348,5 +349,57 @@ TEST(Click, AFailedTransferLetsGoOfThePriceListFile) {
   corrisel::PriceListHold next;
   EXPECT_TRUE(next.Take(fx.priceListPath));
 }
+
+// However a click ends, its message box opens with the Parvex database free:
+// another program can take the write lock at once while a person reads the
+// box, and every entry written before the box is there for it to read.
+struct BoxCase {
+  const char* name;
+  std::string failAt;  // a new part whose row the database refuses; "" for none
+  bool dropBrand;      // the brand is missing: the check's box
+  std::string message;
+};
+
+class BoxWithoutLockTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxWithoutLockTest, AnotherProgramCanWriteWhileTheBoxIsOpen) {
+  const BoxCase& c = GetParam();
+  TransferFixture fx;
+  std::vector<fixtures::PriceRow> rows;
+  for (int i = 1; i <= 6; ++i) rows.push_back(fixtures::NamedPriceRow("G", "NEW" + std::to_string(i), 10 * i, 0));
+  fixtures::BuildPriceList(fx.priceListPath, {{1, rows}});
+  {
+    auto db = fx.Parvex();
+    fixtures::SetCounter(*db, "Pta7", ado::Value(100));
+    if (!c.failAt.empty())
+      db->Exec("CREATE TRIGGER refuse BEFORE INSERT ON Pta7 WHEN NEW.PartNO = '" + c.failAt +
+               "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    if (c.dropBrand) db->Exec("DELETE FROM Brand");
+  }
+  std::vector<int> freeAtBox;
+  long partsAtBox = -1;
+  fx.host.onMessage = [&](const corrisel::frmBrisvale&) {
+    fixtures::SqliteFile other(fx.parvexPath, false);
+    sqlite3_busy_timeout(other.handle(), 0);
+    const int rc = sqlite3_exec(other.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    freeAtBox.push_back(rc);
+    if (rc == SQLITE_OK) sqlite3_exec(other.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    partsAtBox = other.Count("Pta7", "PartNO LIKE 'NEW%'");
+  };
+  EXPECT_EQ(Click(fx).text, c.message);
+  EXPECT_EQ(freeAtBox, std::vector<int>{SQLITE_OK});
+  EXPECT_FALSE(fx.host.messages.back().lockHeld);
+  // What the box reports is already in the database: the rows before the
+  // refused one, or all of them.
+  const long expected = c.dropBrand ? 0 : c.failAt.empty() ? 6 : std::stol(c.failAt.substr(3)) - 1;
+  EXPECT_EQ(partsAtBox, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BoxWithoutLockTest,
+                         ::testing::Values(BoxCase{"Finished", "", false, kDone},
+                                           BoxCase{"RowRefusedInTheInsertion", "NEW4", false, kCannotSave},
+                                           BoxCase{"MissingBrand", "", true,
+                                                   "ไม่สามารถหา Files SUBARUในฐานข้อมูล ไม่สามารถบันทึกได้"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

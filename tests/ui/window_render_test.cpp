@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "fixtures/pricelist_db.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/transfer_workload.h"
 #include "frame/frame.h"
 #include "ui/brisvale_window.h"
 
@@ -499,6 +501,57 @@ TEST_F(ClosingTest, ClosingDuringTransferExitsTheProcess) {
   fixtures::SqliteFile db(exitPath, false);
   EXPECT_EQ(db.Count("Pta7"), 0);
   EXPECT_EQ(db.Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// A transfer calls DoEvents several times a row; the window paints and
+// handles events only every 40 ms or so of it, and shows where the transfer
+// stands at the click's first call and its end.
+class ClickPaceTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Load();
+    model().strBrandName = "SUBARU";
+    const std::string parvex = dir.file("Parvex.accdb");
+    const std::string priceList = dir.file("PriceList.mdb");
+    fixtures::BuildWorkload(priceList, parvex, fixtures::ParvexOptions{}, 900, 300);
+    child<QLineEdit>("txtDataParvex")->setText(Q(parvex));
+    child<QLineEdit>("txtPriceList")->setText(Q(priceList));
+  }
+};
+
+TEST_F(ClickPaceTest, WindowCatchesUpAtAHumanPace) {
+  std::vector<QString> shownAtRounds;
+  const long before = window->eventRounds();
+  const auto start = std::chrono::steady_clock::now();
+  child<QPushButton>("cmdUpDate")->click();
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const long rounds = window->eventRounds() - before;
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("เสร็จแล้วจ้า"));
+  // The first call of the click catches up at once; after it, at most one
+  // round per interval (and one for the box's end of the click).
+  EXPECT_GE(rounds, 1);
+  EXPECT_LE(rounds, elapsed / BrisvaleWindow::kEventInterval + 3) << rounds << " rounds in " << elapsed.count() << " ms";
+  // The end of the click shows the model as it ended.
+  EXPECT_EQ(child<QLineEdit>("txtQTY")->text(), Q(model().txtQTY.Text));
+  EXPECT_TRUE(child<QPushButton>("cmdUpDate")->isEnabled());
+}
+
+TEST_F(ClickPaceTest, ClosingTheWindowDuringAClickIsHandledAtItsFirstEvents) {
+  window->show();
+  std::vector<long> roundsAtExit;
+  window->hardExit = [this, &roundsAtExit](int code) {
+    hardExits.push_back(code);
+    roundsAtExit.push_back(window->eventRounds());
+  };
+  const long before = window->eventRounds();
+  QTimer::singleShot(0, window.get(), &QWidget::close);
+  child<QPushButton>("cmdUpDate")->click();
+  EXPECT_EQ(hardExits, std::vector<int>{0});
+  EXPECT_EQ(roundsAtExit, std::vector<long>{before + 1});
 }
 
 }  // namespace
