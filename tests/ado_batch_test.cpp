@@ -48,6 +48,14 @@ class AdoBatch : public ::testing::Test {
     return cn;
   }
 
+  // Entries 1 and 2 committed, entry 3 begun with its first row.
+  static void TwoEntriesAndAnOpenOne(ado::Connection& cn) {
+    Entry(cn, 1);
+    Entry(cn, 2);
+    cn.BeginTrans();
+    cn.Execute("Insert Into T Values( 3, 'entry' )");
+  }
+
   static void Entry(ado::Connection& cn, int id) {
     cn.BeginTrans();
     cn.Execute("Insert Into T Values( " + std::to_string(id) + ", 'entry' )");
@@ -132,10 +140,7 @@ TEST_F(AdoBatch, CommittingWhileAnEntryIsOpenWaitsForItsEnd) {
 TEST_F(AdoBatch, FailingEntryRollsBackAloneAndTheEarlierOnesAreCommitted) {
   Timing(24h);
   auto cn = OpenBatched();
-  Entry(*cn, 1);
-  Entry(*cn, 2);
-  cn->BeginTrans();
-  cn->Execute("Insert Into T Values( 3, 'entry' )");
+  TwoEntriesAndAnOpenOne(*cn);
   EXPECT_THROW(cn->Execute("Insert Into Missing Values( 3 )"), ado::Error);
   cn->RollbackTrans();
   EXPECT_FALSE(cn->HoldsTransaction());
@@ -159,10 +164,7 @@ TEST_P(AdoBatchEnd, KeepsTheBatchAndRollsBackTheOpenEntry) {
   Timing(24h);
   {
     auto cn = OpenBatched();
-    Entry(*cn, 1);
-    Entry(*cn, 2);
-    cn->BeginTrans();
-    cn->Execute("Insert Into T Values( 3, 'entry' )");
+    TwoEntriesAndAnOpenOne(*cn);
     if (GetParam().close) {
       cn->Close();
       EXPECT_FALSE(cn->HoldsTransaction());
