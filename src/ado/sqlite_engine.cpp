@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 
 std::mutex gTimingMutex;
 BatchTiming gTiming;
+
+// When a batching connection last left the lock free for other writers. One
+// for the program, so that a transfer that reopens its connection every few
+// thousand rows still pauses on time.
+std::atomic<Clock::rep> gLastPause{Clock::now().time_since_epoch().count()};
 
 // The log file left after the log starts over is cut back to this size, so
 // that a long transfer does not leave a large file behind.
@@ -240,7 +246,6 @@ class SqliteEngine : public Engine {
       std::lock_guard<std::mutex> lock(gTimingMutex);
       timing_ = gTiming;
     }
-    lastPause_ = Clock::now();
   }
 
   // A transaction still open is rolled back; the batch around it, which holds
@@ -301,9 +306,10 @@ class SqliteEngine : public Engine {
     if (Clock::now() - batchStart_ < timing_.batch) return;
     CommitBatch();
     // Now and then the lock stays free long enough for a waiting writer.
-    if (Clock::now() - lastPause_ >= timing_.pauseEvery) {
+    const Clock::time_point lastPause{Clock::duration{gLastPause.load()}};
+    if (Clock::now() - lastPause >= timing_.pauseEvery) {
       std::this_thread::sleep_for(timing_.pause);
-      lastPause_ = Clock::now();
+      gLastPause = Clock::now().time_since_epoch().count();
     }
   }
 
@@ -375,7 +381,6 @@ class SqliteEngine : public Engine {
   bool entryOpen_ = false;  // a savepoint of the batch is open
   BatchTiming timing_;
   Clock::time_point batchStart_;
-  Clock::time_point lastPause_;
   std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };
