@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The size the engine cuts the log back to when it starts over.
 constexpr std::uintmax_t kLogSizeLimit = 4 * 1024 * 1024;
 
