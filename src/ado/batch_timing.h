@@ -25,9 +25,8 @@ struct BatchTiming {
   std::chrono::milliseconds pause{110};
 };
 
-// The timing that connections opened from now on use. Benchmarks change it
-// to measure other settings; the program keeps the default.
-BatchTiming CurrentBatchTiming();
+// Sets the timing that connections opened from now on use. Benchmarks change
+// it to measure other settings; the program keeps the default.
 void SetBatchTiming(const BatchTiming& timing);
 
 }  // namespace ado

@@ -395,11 +395,6 @@ std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTim
 
 namespace ado {
 
-BatchTiming CurrentBatchTiming() {
-  std::lock_guard<std::mutex> lock(detail::gTimingMutex);
-  return detail::gTiming;
-}
-
 void SetBatchTiming(const BatchTiming& timing) {
   std::lock_guard<std::mutex> lock(detail::gTimingMutex);
   detail::gTiming = timing;
