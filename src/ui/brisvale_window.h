@@ -98,8 +98,7 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   frmBrisvale model_;
   int nestedLoops_ = 0;     // DoEvents and message boxes running just now
   bool clickRunning_ = false;
-  bool syncedInClick_ = false;  // DoEvents has shown the model in this click
-  std::chrono::steady_clock::time_point lastEvents_;
+  std::chrono::steady_clock::time_point lastEvents_;  // when DoEvents last showed the model
   long eventRounds_ = 0;
   bool overrideCursor_ = false;
   bool ending_ = false;

@@ -89,9 +89,8 @@ void BrisvaleWindow::showBox(const std::string& text, int style, const std::stri
 // model at once; outside a click every call does.
 void BrisvaleWindow::ProcessEvents(frmBrisvale&) {
   const auto now = std::chrono::steady_clock::now();
-  if (clickRunning_ && syncedInClick_ && now - lastEvents_ < kEventInterval) return;
+  if (clickRunning_ && now - lastEvents_ < kEventInterval) return;
   lastEvents_ = now;
-  syncedInClick_ = clickRunning_;
   ++eventRounds_;
   syncToWidgets();
   ++nestedLoops_;
@@ -137,7 +136,7 @@ void BrisvaleWindow::closeEvent(QCloseEvent* event) {
 void BrisvaleWindow::onUpDateClicked() {
   if (clickRunning_) return;  // the button is disabled while a transfer runs
   clickRunning_ = true;
-  syncedInClick_ = false;
+  lastEvents_ = {};  // the click's first DoEvents shows the model at once
   try {
     cmdUpDate_Click(model_);
   } catch (const std::exception& e) {
