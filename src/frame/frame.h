@@ -117,6 +117,11 @@ std::int32_t NewPartID(frmBrisvale& f, const std::string& counter, const std::st
 
 // Part key of a new part row (reads strSchemaLabel)
 std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std::string& partNo);
+// "Where ..." of the part of the newest schemas (P.66, P.68) that keeps a
+// price-list number and kind: by its search key in FPartNO, or, for a
+// number of separators only (no search key), by the key as written in
+// PartNO, as the insertion stores such a part.
+std::string NewestPartKindWhere(const std::string& partNo, const std::string& kind);
 
 // Executes `write` on `cn`, then opens `readBack` in rsCheck, again while the
 // read-back finds no row, kReadBackAttempts times at most; true once it finds

@@ -1,4 +1,5 @@
 // The part key written into new part rows: by schema label, then by brand.
+#include "ado/sql_literal.h"
 #include "frame/frame.h"
 #include "helpers/helpers.h"
 
@@ -14,6 +15,12 @@ std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std
   if (brandName == "UD") return MakeFPartKey_NissanUD(partNo);
   if (brandName == "BENZ") return MakeFPartKey_Plain(partNo);
   return "";
+}
+
+std::string NewestPartKindWhere(const std::string& partNo, const std::string& kind) {
+  const std::string key = MakePartKindSearchKey(partNo, kind);
+  if (key.empty()) return "Where PartNO = '" + ado::Quote(MakeKeylessPartKindKey(partNo, kind)) + "'";
+  return "Where FPartNO = '" + ado::Quote(key) + "'";
 }
 
 }  // namespace corrisel

@@ -115,12 +115,8 @@ std::string P66BarTableCode(frmBrisvale& f) {
 
 PartPrices LookUpPartPrices_P66Bar(frmBrisvale& f, const std::string& code, const PriceCheckRow& row) {
   // The parts table keeps the key of part number and kind together, as the
-  // search key drops the "-" between them. A number of separators only has no
-  // search key: its part keeps the key as written in PartNO.
-  const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
-  f.strSQL = "Select Price, Sale From Pta_" + code +
-             (key.empty() ? " Where PartNO = " + Quoted(MakeKeylessPartKindKey(row.PartNO, row.Kind))
-                          : " Where FPartNO = " + Quoted(key));
+  // search key drops the "-" between them.
+  f.strSQL = "Select Price, Sale From Pta_" + code + " " + NewestPartKindWhere(row.PartNO, row.Kind);
   return ReadPartPrices(f, "Price", "Sale");
 }
 

@@ -181,13 +181,10 @@ void UpdateNewestSchemaPart(frmBrisvale& f, const UpdateRow& row, const std::str
                             TableSuffixOf suffixOf, BrandBodyStart brandBodyStart) {
   NewestCall c{row, label, {}, suffixOf, brandBodyStart, {}};
   c.ownSuffix = SuffixOrError(c, f.lngBrandID);
-  const std::string key = MakePartKindSearchKey(row.PartNO, row.Kind);
   const std::string table = "Pta_" + c.ownSuffix;
-  // An empty key would reach every part without one. A blank part number
-  // matches nothing; one of separators only finds the part that keeps it as
-  // written, as the insertion stores and finds it.
-  const std::string where = key.empty() ? "Where PartNO = " + Quoted(MakeKeylessPartKindKey(row.PartNO, row.Kind))
-                                        : "Where FPartNO = " + Quoted(key);
+  // A blank part number matches nothing; one of separators only finds the
+  // part that keeps it as written.
+  const std::string where = NewestPartKindWhere(row.PartNO, row.Kind);
   if (IsBlank(row.PartNO) || !PartExistsIn(f, table, where)) {
     QueueUpdateRow(f, row);
     return;
