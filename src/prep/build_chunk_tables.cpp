@@ -114,17 +114,6 @@ void StageRawTable(frmBrisvale& f, std::int16_t number) {
   f.rsList->Close();
 }
 
-// The numbers a count table lists, repeats included, without touching the
-// window's table lists (the stages fill those as they go).
-std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& countTable) {
-  std::vector<std::int16_t> numbers;
-  f.strSQL = "Select Count From " + countTable;
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  for (; !f.rsCheck->Eof(); f.rsCheck->MoveNext()) numbers.push_back(f.rsCheck->Fields("Count").ToInteger());
-  f.rsCheck->Close();
-  return numbers;
-}
-
 // Runs one query of the checks; a table it cannot read stops the build
 // with the count table that lists it, before anything was changed.
 template <class Read>

@@ -101,12 +101,8 @@ void LoadStagedRows(frmBrisvale& f) {
 // The numbers PriceList_Count lists. A row written to a table it does not
 // list would never reach a transfer.
 std::set<std::int16_t> ListedChunkTables(frmBrisvale& f) {
-  std::set<std::int16_t> listed;
-  f.strSQL = "Select Count From PriceList_Count Order By Count";
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  for (; !f.rsCheck->Eof(); f.rsCheck->MoveNext()) listed.insert(f.rsCheck->Fields("Count").ToInteger());
-  f.rsCheck->Close();
-  return listed;
+  const std::vector<std::int16_t> listed = ListedNumbers(f, "PriceList_Count");
+  return {listed.begin(), listed.end()};
 }
 
 }  // namespace

@@ -97,13 +97,26 @@ void ConfirmedInsert(frmBrisvale& f, const std::string& insertSql, const std::st
   ThrowNotConfirmed(table, KindAndPartNo(k, p));
 }
 
+std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& countTable) {
+  std::vector<std::int16_t> numbers;
+  f.strSQL = "Select Count From " + countTable;
+  f.rsCheck->Open(f.strSQL, *f.cnADO1);
+  for (; !f.rsCheck->Eof(); f.rsCheck->MoveNext()) numbers.push_back(f.rsCheck->Fields("Count").ToInteger());
+  f.rsCheck->Close();
+  return numbers;
+}
+
+bool PriceListFinds(frmBrisvale& f, const std::string& sql) {
+  f.strSQL = sql;
+  f.rsCheck->Open(f.strSQL, *f.cnADO1);
+  const bool found = !f.rsCheck->Eof();
+  f.rsCheck->Close();
+  return found;
+}
+
 CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, const std::string& writeSql) {
   for (int attempt = 0; attempt <= kConfirmAttempts; ++attempt) {
-    f.strSQL = checkSql;
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;
+    if (PriceListFinds(f, checkSql)) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;
     if (attempt == kConfirmAttempts) break;
     f.strSQL = writeSql;
     f.cnADO1->Execute(f.strSQL);

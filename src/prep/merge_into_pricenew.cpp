@@ -38,14 +38,6 @@ void LoadPriceListNew(frmBrisvale& f) {
   f.rsList->Close();
 }
 
-bool Found(frmBrisvale& f, const std::string& sql) {
-  f.strSQL = sql;
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
-}
-
 // "<column> = 'trimmed'"; where the stored value carries blanks that the
 // trimmed one lacks, either form, so that the row a copy wrote as stored is
 // found again and a row written without the blanks is found too.
@@ -82,12 +74,12 @@ bool MergeEntry(frmBrisvale& f, const PriceRow& r, std::vector<Unmerged>& unmerg
                                            kRawList + " From PriceList_New " + where;
   // A copy normally brings the prices along, and an update sets them; a
   // write that the price check still misses is not repeated without end.
-  for (int writes = 0; !Found(f, priceLookup); ++writes) {
+  for (int writes = 0; !PriceListFinds(f, priceLookup); ++writes) {
     if (writes == kConfirmAttempts) {
       unmerged.push_back({KindAndPartNo(k, p), priceCondition});
       return false;
     }
-    f.strSQL = Found(f, partLookup) ? priceUpdate : copy;
+    f.strSQL = PriceListFinds(f, partLookup) ? priceUpdate : copy;
     f.cnADO1->Execute(f.strSQL);
   }
   return true;

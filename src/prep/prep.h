@@ -36,6 +36,10 @@ inline constexpr int kConfirmAttempts = kReadBackAttempts;
 bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector<std::int16_t>& list,
                       std::int32_t& count);
 
+// The numbers a count table lists, in the order read, repeats included,
+// without touching the window's table lists (rsCheck, closed again).
+std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& countTable);
+
 // Replaces Null by '' in each text column and by 0 in Price and Sale, one
 // statement per column in the order given.
 void NullCleanup(frmBrisvale& f, const std::string& table, const std::vector<std::string>& columns);
@@ -59,6 +63,10 @@ CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, con
 // never found. Returns true when it wrote.
 bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
                    const std::string& table, const std::string& partNo);
+
+// Whether `sql` finds a row of the price list (opened in rsCheck, left in
+// strSQL; rsCheck is closed again).
+bool PriceListFinds(frmBrisvale& f, const std::string& sql);
 
 // The error of a write that never read back.
 [[noreturn]] void ThrowNotConfirmed(const std::string& table, const std::string& partNo);

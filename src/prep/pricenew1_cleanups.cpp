@@ -52,11 +52,7 @@ bool WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n)
 }
 
 bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
-  f.strSQL = "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ";
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
+  return PriceListFinds(f, "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ");
 }
 
 // The part numbers joined by ", ", each once, in the order met.
