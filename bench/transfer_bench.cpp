@@ -36,6 +36,7 @@
 #include "fixtures/parvex_db.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
+#include "fixtures/transfer_workload.h"
 #include "frame/frame.h"
 #include "ado/batch_timing.h"
 #include "bench_watchers.h"
@@ -239,11 +240,7 @@ RunResult Run(int n) {
 
   TimingHost host;
   corrisel::frmBrisvale f(host);
-  f.ProgramFolder = dir.path().string();
-  corrisel::Form_Load(f);
-  f.strBrandName = "SUBARU";
-  f.txtDataParvex.Text = parvex;
-  f.txtPriceList.Text = priceList;
+  LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
 
   StatementTimes times;
   if (gProfileStatements)

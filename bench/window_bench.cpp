@@ -72,11 +72,7 @@ int main(int argc, char** argv) {
               lastBox.c_str(), window.eventRounds());
 
   corrisel::frmBrisvale engine;
-  engine.ProgramFolder = dir.path().string();
-  corrisel::Form_Load(engine);
-  engine.strBrandName = "SUBARU";
-  engine.txtDataParvex.Text = parvexCopy;
-  engine.txtPriceList.Text = priceListCopy;
+  fixtures::LoadFormForTransfer(engine, dir.path().string(), priceListCopy, parvexCopy);
   const auto engineStart = Clock::now();
   corrisel::cmdUpDate_Click(engine);
   const double engineSeconds = Seconds(engineStart, Clock::now());

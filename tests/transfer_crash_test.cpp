@@ -80,14 +80,6 @@ class PipeHost : public corrisel::FormHost {
   int fd_;
 };
 
-void SetUpForm(corrisel::frmBrisvale& f, const TempDir& dir, const std::string& priceList,
-               const std::string& parvex) {
-  f.ProgramFolder = dir.path().string();
-  corrisel::Form_Load(f);
-  f.strBrandName = "SUBARU";
-  f.txtDataParvex.Text = parvex;
-  f.txtPriceList.Text = priceList;
-}
 
 // The moment of the kill: the `count`-th progress event of a stage and
 // table. The child commits its batches of entries after `batchMs` (the
@@ -148,7 +140,7 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
     ado::SetBatchTiming(timing);
     PipeHost host(pipeFds[1]);
     corrisel::frmBrisvale f(host);
-    SetUpForm(f, dir, priceList, parvex);
+    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
     corrisel::cmdUpDate_Click(f);
     _exit(0);  // no destructors: the temporary folder is the parent's
   }
@@ -187,7 +179,7 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
 
   RecordingHost host;
   corrisel::frmBrisvale f(host);
-  SetUpForm(f, dir, priceList, parvex);
+  LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
   corrisel::cmdUpDate_Click(f);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "เสร็จแล้วจ้า") << host.messages[0].details;
@@ -250,7 +242,7 @@ TEST_P(WorkloadCheck, FindsATornEntry) {
   {
     RecordingHost host;
     corrisel::frmBrisvale f(host);
-    SetUpForm(f, dir, priceList, parvex);
+    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
     corrisel::cmdUpDate_Click(f);
     ASSERT_EQ(host.messages.size(), 1u);
     ASSERT_EQ(host.messages[0].text, "เสร็จแล้วจ้า") << host.messages[0].details;

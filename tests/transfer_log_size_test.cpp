@@ -36,11 +36,7 @@ TEST(TransferLogSize, StaysSmallDuringALargeTransferAndIsCutBackAfterIt) {
 
   RecordingHost host;
   corrisel::frmBrisvale f(host);
-  f.ProgramFolder = dir.path().string();
-  corrisel::Form_Load(f);
-  f.strBrandName = "SUBARU";
-  f.txtDataParvex.Text = parvex;
-  f.txtPriceList.Text = priceList;
+  LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
 
   const std::filesystem::path log = parvex + "-wal";
   std::uintmax_t largest = 0;
