@@ -439,3 +439,28 @@ TEST(PartKey, LabelFirstThenBrand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the newest schemas look a price-list number and kind up: by the
+// search key of both, or, for a number that has no search key of its own, by
+// the number and kind as written, whatever the kind.
+TEST(NewestPartKindWhere, DecidesOnTheNumberAloneWhetherItHasAKey) {
+  struct Case {
+    std::string partNo, kind, where;
+  };
+  const std::vector<Case> cases = {
+      {"AB-1", "K", "Where FPartNO = 'AB1K'"},
+      {"K", "", "Where FPartNO = 'K'"},
+      {" 12 / 34 ", "", "Where FPartNO = '1234'"},
+      {"-", "", "Where PartNO = '-'"},
+      {"-", "K", "Where PartNO = '--K'"},
+      {" / ", " K ", "Where PartNO = '/-K'"},
+      {"-'", "K", "Where PartNO = '-''-K'"},
+      {"*", "1", "Where PartNO = '*-1'"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(corrisel::NewestPartKindWhere(c.partNo, c.kind), c.where) << c.partNo << " / " << c.kind;
+}
+
+}  // namespace

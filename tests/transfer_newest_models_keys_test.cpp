@@ -325,17 +325,21 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 // ---------------------------------------------------------------------------
-// 3. A part number of separators only, with a blank kind, beside a part
-// stored without a key: the row is not taken for that part. It becomes a
-// part of its own, kept under its number as written, and its alternate is
-// grouped with it.
+// 3. A part number of separators only beside the part its key would find
+// if the number were not looked at alone: with a blank kind, a part stored
+// without a key; with a kind, the part numbered as that kind. The row is not
+// taken for that part. It becomes a part of its own, kept under its number
+// and kind as written without a search key, and its alternate is grouped
+// with it.
 
 struct KeylessCase {
   const char* name;
   const char* label;
   const char* brandName;
-  std::string partNo;  // the price list's number, separators only
-  std::string stored;  // the PartNO its part keeps
+  std::string partNo;     // the price list's number, separators only
+  std::string stored;     // the PartNO its part keeps
+  std::string kind;       // the row's kind
+  std::string neighbour;  // the number of the part already there
 };
 
 void PrintTo(const KeylessCase& c, std::ostream* os) { *os << c.name; }
@@ -345,14 +349,15 @@ class KeylessNumber : public ::testing::TestWithParam<KeylessCase> {};
 TEST_P(KeylessNumber, BecomesAPartOfItsOwnOnce) {
   const KeylessCase& c = GetParam();
   NewestClick x(c.label, c.brandName);
-  x.AddParts({OldPart(900, "", 50)});
+  x.AddParts({OldPart(900, c.neighbour, 50)});
   x.SetCounter("PartID", 1000);
-  x.PriceList({WithAlternate(ModelRow("", c.partNo, 10, "XV"), "AB-1")});
+  x.PriceList({WithAlternate(ModelRow(c.kind, c.partNo, 10, "XV"), "AB-1")});
 
   x.Click();
   EXPECT_EQ(x.Outcome().text, kDone);
-  // The part without a key keeps its price and stays out of every group.
-  EXPECT_EQ(x.Column("SELECT Price FROM " + x.Parts() + " WHERE PartID = 900"), std::vector<std::string>{"50"});
+  // The part already there keeps its price and stays out of every group.
+  EXPECT_EQ(x.Column("SELECT PartNO || '|' || Price FROM " + x.Parts() + " WHERE PartID = 900"),
+            std::vector<std::string>{c.neighbour + "|50"});
   EXPECT_EQ(x.Count(x.Groups(), "PartID = 900 OR AltID = 900"), 0);
   // The row's own part, under its number as written, grouped with its alternate.
   EXPECT_EQ(x.Column("SELECT PartID || '|' || FPartNO || '|' || Price FROM " + x.Parts() +
@@ -374,7 +379,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeylessNumber,
                                            // Cleaning leaves nothing of "*": kept as written.
                                            KeylessCase{"P68SuzukiStar", kP68, "SUZUKI", "*", "*"},
                                            KeylessCase{"P66Dash", kP66, "SUBARU", "-", "-"},
-                                           KeylessCase{"P66SlashDash", kP66, "SUZUKI", "/ -", "/ -"}),
+                                           KeylessCase{"P66SlashDash", kP66, "SUZUKI", "/ -", "/ -"},
+                                           // With a kind: never the part numbered as the kind.
+                                           KeylessCase{"P68DashOfKind", kP68, "SUBARU", "-", "--K", "K", "K"},
+                                           KeylessCase{"P68SuzukiStarOfKind", kP68, "SUZUKI", "*", "*-K", "K", "K"},
+                                           KeylessCase{"P66DashOfKind", kP66, "SUBARU", "-", "--K", "K", "K"},
+                                           KeylessCase{"P66SlashOfKind", kP66, "SUBARU", " / ", "/-K", "K", "K"}),
                          CaseName{});
 
 // ---------------------------------------------------------------------------

@@ -18,9 +18,11 @@ std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std
 }
 
 std::string NewestPartKindWhere(const std::string& partNo, const std::string& kind) {
-  const std::string key = MakePartKindSearchKey(partNo, kind);
-  if (key.empty()) return "Where PartNO = '" + ado::Quote(MakeKeylessPartKindKey(partNo, kind)) + "'";
-  return "Where FPartNO = '" + ado::Quote(key) + "'";
+  // Whether a number has a key is decided on the number alone: "-" of kind
+  // "K" has none, and must not be taken for the part numbered "K".
+  if (MakeSearchKey(partNo).empty())
+    return "Where PartNO = '" + ado::Quote(MakeKeylessPartKindKey(partNo, kind)) + "'";
+  return "Where FPartNO = '" + ado::Quote(MakePartKindSearchKey(partNo, kind)) + "'";
 }
 
 }  // namespace corrisel

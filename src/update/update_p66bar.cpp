@@ -12,11 +12,15 @@ using namespace update_steps;
 namespace {
 
 // The part number exactly as the row gives it, in the parts table, the
-// price row and the document of the part; its key stays as it is.
+// price row and the document of the part; its key stays as it is. A number
+// without a search key is found by nothing but its PartNO, which holds it
+// with its kind: that form is kept, or the next transfer would not find the
+// part and would add it again.
 void RewriteSuzukiPartNo(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
                          const std::string& brandSuffix) {
   if (f.strBrandName != "SUZUKI") return;
-  const std::string partNo = Quoted(row.PartNO);
+  const std::string partNo =
+      Quoted(MakeSearchKey(row.PartNO).empty() ? MakeKeylessPartKindKey(row.PartNO, row.Kind) : row.PartNO);
   const std::string id = PartIdText(partId);
   RunStatement(f, "Update Pta_" + brandSuffix + " Set PartNO = " + partNo + " Where PartID = " + id);
   RunStatement(f, "Update Pta_Alt_" + brandSuffix + " Set AltNO = " + partNo + " Where AltID = " + id);

@@ -19,13 +19,21 @@ namespace {
 
 constexpr int kSlots = kStagedAlternates;
 
+// The keys a part of these tables is kept under: PartNO holds `key`, FPartNO
+// `search`, its search key. A number without a search key has an empty
+// `search` and is found by PartNO alone.
+struct PartKeys {
+  std::string key;
+  std::string search;
+};
+
 // One staged row as the newest schemas read it: names and models cleaned,
 // the other texts trimmed, the keys built.
 struct NewestRow {
   std::string kind;    // staged Kind and PartNO, trimmed: they delete the row
   std::string partNo;
-  std::string key;     // PartKindKey of the main part
-  std::string slotKey[kSlots];
+  PartKeys key;        // the main part's keys
+  PartKeys slotKey[kSlots];
   bool slotTaken[kSlots] = {};
   std::string eName;
   std::string tName;
@@ -50,7 +58,7 @@ struct NameIds {
 // What the rows of one new part take besides the staged row.
 struct NewPart {
   std::int32_t id = 0;
-  std::string key;  // its PartKindKey
+  PartKeys keys;
 };
 
 struct NewestCall;
@@ -89,15 +97,17 @@ std::string BrandRuledKeyPiece(frmBrisvale& f, const std::string& text) {
   return PlainKeyPiece(f, text);
 }
 
-std::string PartKindKey(frmBrisvale& f, const NewestMember& m, const std::string& number,
-                        const std::string& kind) {
-  std::string key = m.keyPiece(f, number);
+PartKeys PartKindKeys(frmBrisvale& f, const NewestMember& m, const std::string& number,
+                      const std::string& kind) {
+  const std::string numberPiece = m.keyPiece(f, number);
+  // A number of separators only has no key, whatever its kind: a key made of
+  // the kind alone would be taken for the part numbered as that kind. It
+  // keeps its number and kind as written, with no search key, and is looked
+  // up and found again by them.
+  if (MakeSearchKey(numberPiece).empty()) return {MakeKeylessPartKindKey(number, kind), {}};
+  std::string key = numberPiece;
   if (!Trim(kind).empty()) key += "-" + m.keyPiece(f, kind);
-  // A number of separators only would be kept under an empty key and taken
-  // for any part stored without one: it keeps its number as written instead,
-  // by which it is looked up and found again.
-  if (MakeSearchKey(key).empty()) return MakeKeylessPartKindKey(number, kind);
-  return key;
+  return {key, MakeSearchKey(key)};
 }
 
 // The staged row as the loop reads it, with the keys built and the names and
@@ -106,12 +116,12 @@ NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s)
   NewestRow r;
   r.kind = s.kind;
   r.partNo = s.partNo;
-  r.key = PartKindKey(f, m, s.partNo, s.kind);
+  r.key = PartKindKeys(f, m, s.partNo, s.kind);
   for (int k = 0; k < kSlots; ++k) {
-    r.slotKey[k] = PartKindKey(f, m, s.altNo[k], s.altKind[k]);
+    r.slotKey[k] = PartKindKeys(f, m, s.altNo[k], s.altKind[k]);
     // A slot without a number is empty whatever its kind; one that repeats
     // the main key is the main part itself.
-    r.slotTaken[k] = !Trim(m.keyPiece(f, s.altNo[k])).empty() && Trim(r.slotKey[k]) != Trim(r.key);
+    r.slotTaken[k] = !Trim(m.keyPiece(f, s.altNo[k])).empty() && Trim(r.slotKey[k].key) != Trim(r.key.key);
   }
   r.eName = CleanText(s.eName);
   r.tName = CleanText(s.tName);
@@ -126,14 +136,14 @@ NewestRow NewestRowOf(frmBrisvale& f, const NewestMember& m, const StagedRow& s)
   return r;
 }
 
-// The PartID of the part whose FPartNO is `lookupKey`, if there is one. A
-// key without a search key (a number blank or of separators only) would find
-// every part stored without one: it is looked up by PartNO, which holds the
-// key as written, so the part it becomes is found again by the next transfer.
-std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const std::string& key,
-                                          const std::string& lookupKey) {
+// The PartID of the part whose FPartNO is the search key, if there is one.
+// A key without a search key (a number blank or of separators only) would
+// find every part stored without one: it is looked up by PartNO, which holds
+// the key as written, so the part it becomes is found again by the next
+// transfer.
+std::optional<std::int32_t> FindPartByKey(frmBrisvale& f, const NewestCall& c, const PartKeys& keys) {
   f.strSQL = "Select PartID From Pta_" + c.suffix +
-             (lookupKey.empty() ? " Where PartNO = " + Q(key) : " Where FPartNO = " + Q(lookupKey));
+             (keys.search.empty() ? " Where PartNO = " + Q(keys.key) : " Where FPartNO = " + Q(keys.search));
   f.rsFind->Open(f.strSQL, *f.cnADO2);
   if (f.rsFind->Eof()) {
     f.rsFind->Close();
@@ -168,15 +178,15 @@ void DetermineNames(frmBrisvale& f, const NewestCall& c, const NewestRow& r, Nam
   names.determined = true;
 }
 
-// The existing part of `key`, or a new one written now.
+// The existing part of `keys`, or a new one written now.
 std::int32_t FindOrWritePart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, NameIds& names,
-                             const std::string& key, const std::string& lookupKey) {
-  if (const auto found = FindPartByKey(f, c, key, lookupKey)) return *found;
+                             const PartKeys& keys) {
+  if (const auto found = FindPartByKey(f, c, keys)) return *found;
   const NewPart part{NewPartID(f, "PartID", r.partNo,
                                {{"Pta_" + c.suffix, "PartID"},
                                 {"Pta_Alt_" + c.suffix, "AltID"},
                                 {"Pta_AltG_" + c.suffix, "PartID"}}),
-                     key};
+                     keys};
   DetermineNames(f, c, r, names);
   c.member.writeNewPart(f, c, r, names, part);
   return part.id;
@@ -184,13 +194,13 @@ std::int32_t FindOrWritePart(frmBrisvale& f, const NewestCall& c, const NewestRo
 
 void WriteStagedRow(frmBrisvale& f, const NewestCall& c, const NewestRow& r) {
   NameIds names;
-  const std::int32_t partId = FindOrWritePart(f, c, r, names, r.key, MakeSearchKey(r.key));
+  const std::int32_t partId = FindOrWritePart(f, c, r, names, r.key);
   std::int32_t altIds[kSlots] = {};
   bool anyAlternate = false;
   for (int k = 0; k < kSlots; ++k) {
     if (!r.slotTaken[k]) continue;
-    // Looked up by the same search key that a new part stores in FPartNO.
-    altIds[k] = FindOrWritePart(f, c, r, names, r.slotKey[k], MakeSearchKey(r.slotKey[k]));
+    // Looked up by the same key that a new part stores.
+    altIds[k] = FindOrWritePart(f, c, r, names, r.slotKey[k]);
     anyAlternate = anyAlternate || altIds[k] != 0;
   }
   if (anyAlternate)
@@ -205,17 +215,17 @@ void WriteStagedRow(frmBrisvale& f, const NewestCall& c, const NewestRow& r) {
 void WriteP68BarPart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, const NameIds& n,
                      const NewPart& p) {
   const std::string id = Num(p.id);
-  Run(f, "Insert Into Pta_BarCode Values( " + id + ", " + c.brand + ", " + Q(p.key) + " )");
+  Run(f, "Insert Into Pta_BarCode Values( " + id + ", " + c.brand + ", " + Q(p.keys.key) + " )");
   Run(f, "Insert Into Pta_" + c.suffix + " Values( 0, 0, 0, 0, 0, 0, 1, 0, 0, " + c.brand + ", 0, 0, 0, " + id +
              ", 0, " + Num(n.eNameId) + ", " + Num(n.tNameId) + ", 0, " + Q(f.strBrandName) + ", 'แท้', '', " +
-             Q(p.key) + ", " + Q(MakeSearchKey(p.key)) + ", " + Q(p.key) + ", " + Q(n.chrEName) + ", " +
+             Q(p.keys.key) + ", " + Q(p.keys.search) + ", " + Q(p.keys.key) + ", " + Q(n.chrEName) + ", " +
              Q(MakeSearchKey(r.eName)) + ", " + Q(r.eName) + ", " + Q(n.chrTName) + ", " +
              Q(MakeSearchKey(r.tName)) + ", " + Q(r.tName) + ", " + Q(r.description) + ", '', '', " +
              Q(r.models[0]) + ", " + Q(r.import) + ", 1, " + ado::SqlNumber(r.price) + ", " + Q(r.disPrice) +
              ", 0, " + ado::SqlNumber(r.sale) + ", " + Q(r.disSale) +
              ", 0, '', '', 0, '', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, " + Num(c.thaiDate) + " )");
-  Run(f, "Insert Into Pta_Alt_" + c.suffix + " Values( " + id + ", 0, " + c.brand + ", 0, " + Q(p.key) + ", " +
-             Q(p.key) + ", 'แท้', " + ado::SqlNumber(r.price) + ", " + ado::SqlNumber(r.sale) + ", 0, 0 )");
+  Run(f, "Insert Into Pta_Alt_" + c.suffix + " Values( " + id + ", 0, " + c.brand + ", 0, " + Q(p.keys.key) + ", " +
+             Q(p.keys.key) + ", 'แท้', " + ado::SqlNumber(r.price) + ", " + ado::SqlNumber(r.sale) + ", 0, 0 )");
   LinkPartToModels(f, p.id, r.models, r.partNo);
 }
 
@@ -225,14 +235,14 @@ void WriteP66BarPart(frmBrisvale& f, const NewestCall& c, const NewestRow& r, co
                      const NewPart& p) {
   const std::string id = Num(p.id);
   Run(f, "Insert Into Pta_" + c.suffix + " Values( 1, 0, 0, 0, 0, " + c.brand + ", 0, 0, 0, 0, " + id + ", 0, " +
-             Num(n.eNameId) + ", " + Num(n.tNameId) + ", 1, 'แท้เบิกห้าง', '', '', " + Q(MakeSearchKey(p.key)) +
-             ", " + Q(p.key) + ", " + Q(n.chrEName) + ", " + Q(MakeSearchKey(r.eName)) + ", " + Q(r.eName) +
+             Num(n.eNameId) + ", " + Num(n.tNameId) + ", 1, 'แท้เบิกห้าง', '', '', " + Q(p.keys.search) +
+             ", " + Q(p.keys.key) + ", " + Q(n.chrEName) + ", " + Q(MakeSearchKey(r.eName)) + ", " + Q(r.eName) +
              ", " + Q(n.chrTName) + ", " + Q(MakeSearchKey(r.tName)) + ", " + Q(r.tName) + ", '', " +
              Q(f.strBrandName) + ", '', '', " + ado::SqlNumber(r.price) + ", " + Q(r.disPrice) + ", " +
              ado::SqlNumber(r.sale) + ", " + Q(r.disSale) + ", '', '', 0, 0, 0, 0, 0, '', 0, 0, 0, 0, " +
              Num(c.thaiDate) + " )");
   Run(f, "Insert Into Pta_Alt_" + c.suffix + " Values( " + id + ", 0, " + c.brand + ", 'แท้เบิกห้าง', '', " +
-             Q(p.key) + ", " + ado::SqlNumber(r.price) + ", " + ado::SqlNumber(r.sale) + ", 0, 0 )");
+             Q(p.keys.key) + ", " + ado::SqlNumber(r.price) + ", " + ado::SqlNumber(r.sale) + ", 0, 0 )");
 }
 
 const NewestMember kP68Bar{"P.68 (Bar)", Pad3, BrandRuledKeyPiece, WriteP68BarPart};
@@ -249,7 +259,7 @@ void RunNewestInsertion(frmBrisvale& f, std::int16_t chunkNumber, const NewestMe
   while (OpenNextStagedRow(f)) {
     const NewestRow r = NewestRowOf(f, m, ReadStagedRow(f, true));
     CheckNotTakenBefore(call, r.kind, r.partNo);
-    ShowInsertionProgress(f, call, r.key + " - " + r.tName + "   " + r.models[0]);
+    ShowInsertionProgress(f, call, r.key.key + " - " + r.tName + "   " + r.models[0]);
     RunEntryTransaction(f, [&] { WriteStagedRow(f, c, r); });
   }
 }
