@@ -381,7 +381,7 @@ std::vector<std::string> P68BarNewPart(const std::string& id, const std::string&
     // names the row just written.
     s.push_back("Select ModelID From Pta_ModelID Where ModelID = 301");
     s.push_back("Insert Into Pta_ModelID Values( 0, 7, 301, 'SUBARUSEDAN', 'SEDAN', 'SEDAN', '', 0 )");
-    s.push_back("Update Pta_ModelID Set FBModel = 'SUBARUSEDAN' Where ModelID = 301 And BrandID = 7 And Model = 'SEDAN'");
+    s.push_back("Update Pta_ModelID Set FBModel = 'SUBARUSEDAN' Where ModelID = 301");
   } else {
     s.push_back("Select PartID From Pta_BrandCar Where PartID = " + id + " And BrandID = 7 And ModelID = 301");
   }

@@ -409,7 +409,7 @@ TEST(NewestUpdateStatements, SuzukiEntryUnderP68Bar) {
       "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUZUKISEDAN' ",
       "Select ModelID From Pta_ModelID Where ModelID = 301",
       "Insert Into Pta_ModelID Values( 0, 7, 301, 'SUZUKISEDAN', 'SEDAN', 'SEDAN', '', 0 )",
-      "Update Pta_ModelID Set FBModel = 'SUZUKISEDAN' Where ModelID = 301 And BrandID = 7 And Model = 'SEDAN'",
+      "Update Pta_ModelID Set FBModel = 'SUZUKISEDAN' Where ModelID = 301",
       "Insert Into Pta_BrandCar Values( 901, 7, 301, 'SUZUKI', 'SEDAN' )",
       "Select Count(PartID) Rec_Count From Pta_AltG_007 Where PartID = 901",
       "Select Distinct BrandID From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = Pta_007.PartID Where "
