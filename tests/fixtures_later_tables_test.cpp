@@ -13,7 +13,8 @@ using fixtures::SqliteFile;
 struct LayoutCase {
   const char* label;
   std::vector<std::string> inserts;  // worked rows of the label, in order
-  // Columns of part 501 as the update names them, with the value each holds.
+  // Columns of part 501 as the update names them (and as the fixture names the
+  // others), with the value each holds.
   std::vector<std::pair<std::string, std::string>> partColumns;
   std::string altCheck;  // "APrice" of the part's own price row
 };
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"lAtNO", ""}, {"EFind", "FILTER  A, B"}, {"EName", "FILTER"},
                     {"TFind", "FILTER  A, B"}, {"TName", "FILTER"}, {"IndTName", ""},
                     {"Model", "A, B"}, {"Import", "JP"}, {"Price", "100"}, {"Sale", "90"},
-                    {"BrandID", "7"}, {"DisPartNO", "1-AB-12 C"}},
+                    {"BrandID", "7"}, {"Unnamed_DisPartNO", "1-AB-12 C"}},
                    "100"},
         LayoutCase{"P.64 (Bar)",
                    {"Insert Into Pta7 Values( 0, 0, 501, '1', 'AB12C', 'AB-12 C', '', '', '', '', "

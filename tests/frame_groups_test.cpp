@@ -67,7 +67,7 @@ TEST_P(GroupTest, LonePartIsPairedWithZero) {
   EXPECT_EQ(corrisel::SaveAltGroup(f(), 10, 0, 0, 0, 0, 0), 0);
   EXPECT_EQ(Group(), (Pairs{{10, 0}}));
   if (fam().threeColumns) {
-    EXPECT_EQ(fx->Parvex()->Count(fam().group, "RecID = 0"), 1);
+    EXPECT_EQ(fx->Parvex()->Count(fam().group, "Unnamed_RecID = 0"), 1);
   }
 }
 

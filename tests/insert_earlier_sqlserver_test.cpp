@@ -53,7 +53,7 @@ TEST_F(InsertEarlierSqlServer, WritesThaiAndQuotedTextsWithCountersThroughStatem
   corrisel::InsertNewParts(*fx->form, chunk);
 
   auto db = fx->Parvex();
-  const auto rows = db->Rows("SELECT PartID, PartNO, EName, TName, Model, InUse, Cancelled FROM Pta7 ORDER BY PartID");
+  const auto rows = db->Rows("SELECT PartID, PartNO, EName, TName, Model, Unnamed_InUse, Unnamed_Cancelled FROM Pta7 ORDER BY PartID");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0].ToLong(), 42);
   EXPECT_EQ(rows[0][1].ToText(), "S1");

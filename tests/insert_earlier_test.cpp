@@ -279,7 +279,7 @@ TEST_P(InsertEarlierLabelTest, WritesPartsPricesGroupsAndConsumesTheStagedRows) 
   auto db = fx.Parvex();
   std::int32_t dateNumber = dateBefore;
   if (c.label == "V.46 (Bar)") {
-    const Value stored = db->Scalar("SELECT DateAdd FROM Pta7 WHERE PartID = 42");
+    const Value stored = db->Scalar("SELECT Unnamed_DateAdd FROM Pta7 WHERE PartID = 42");
     if (!stored.IsEmpty() && stored.ToLong() == dateAfter) dateNumber = dateAfter;
   }
 
@@ -527,7 +527,7 @@ TEST(InsertEarlier, PartKeyFollowsTheBrand) {
   // No counter row yet: the first part gets 1.
   EXPECT_EQ(db->Scalar("SELECT FPartNO FROM Pta7 WHERE PartID = 1").ToText(), "A00012345");
   EXPECT_EQ(db->Scalar("SELECT FPartNO FROM Pta7 WHERE PartID = 2").ToText(), "B99");
-  EXPECT_EQ(db->Scalar("SELECT DisplayPartNO FROM Pta7 WHERE PartID = 2").ToText(), "B 9-9");
+  EXPECT_EQ(db->Scalar("SELECT Unnamed_DisplayPartNO FROM Pta7 WHERE PartID = 2").ToText(), "B 9-9");
 }
 
 TEST(InsertEarlier, PriceDiffersComparesTheCurrencyValuesExactly) {
@@ -556,7 +556,7 @@ TEST(InsertEarlier, PriceDiffersComparesTheCurrencyValuesExactly) {
     std::int16_t chunk = 1;
     corrisel::InsertNewParts(*fx.form, chunk);
     auto db = fx.Parvex();
-    const auto rows = db->Rows("SELECT PartID, NewPart, PriceDiffers FROM Pta7 ORDER BY PartID");
+    const auto rows = db->Rows("SELECT PartID, Unnamed_NewPart, Unnamed_PriceDiffers FROM Pta7 ORDER BY PartID");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1].ToLong(), 1);  // main part
     EXPECT_EQ(rows[1][1].ToLong(), 0);  // alternate
@@ -860,7 +860,7 @@ TEST(InsertEarlier, QuotesInTextsAreWrittenAsTheyAre) {
   EXPECT_EQ(InsertAndHandle(*fx.form, chunk), "");
   auto db = fx.Parvex();
   const auto rows = db->Rows(
-      "SELECT Kind, PartNO, lAtNO, EName, TName, Description, Model, Import, DisplayPartNO FROM Pta7 "
+      "SELECT Kind, PartNO, lAtNO, EName, TName, Description, Model, Import, Unnamed_DisplayPartNO FROM Pta7 "
       "WHERE PartID = 1");
   ASSERT_EQ(rows.size(), 1u);
   const std::vector<std::string> expected = {"'", "Q'1", "Q'2", "IT'S", "ที่'", "D'", "A'B", "I'", "'-Q'1"};

@@ -689,7 +689,7 @@ TEST(InsertLaterP49Bar, AlternatesTwoToFiveBeginWithOne) {
     EXPECT_EQ(rows[i][0].ToText(), expected[i].first);
     EXPECT_EQ(rows[i][1].ToLong(), expected[i].second) << expected[i].first;
   }
-  EXPECT_EQ(db->Count("Alt7", "AltType = 1 AND APrice = 10 AND ASale = 8"), 6);
+  EXPECT_EQ(db->Count("Alt7", "Unnamed_AltType = 1 AND APrice = 10 AND ASale = 8"), 6);
 }
 
 }  // namespace

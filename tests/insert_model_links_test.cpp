@@ -40,7 +40,7 @@ class ModelLinks : public ::testing::Test {
   // "partId|brandId|modelId|brand|model" for every link, in rowid order.
   std::vector<std::string> Links() {
     std::vector<std::string> out;
-    for (const auto& r : Rows("SELECT PartID, BrandID, ModelID, BrandCar, Model FROM Pta_BrandCar ORDER BY rowid"))
+    for (const auto& r : Rows("SELECT PartID, BrandID, ModelID, Unnamed_BrandCar, Unnamed_Model FROM Pta_BrandCar ORDER BY rowid"))
       out.push_back(r[0].ToText() + "|" + r[1].ToText() + "|" + r[2].ToText() + "|" + r[3].ToText() + "|" +
                     r[4].ToText());
     return out;
@@ -97,8 +97,8 @@ TEST_F(ModelLinks, NewModelIsFoundAgainByTheNextCall) {
                                                "502|7|301|SUBARU|LEGACY-B4"}));
   EXPECT_EQ(Count("Pta_ModelID"), 2);
   EXPECT_EQ(Counter("ModelID"), "302");
-  const auto dictionary =
-      Rows("SELECT RecID, BrandID, ModelID, BModel, FBModel, Model, Remark, Sync FROM Pta_ModelID WHERE ModelID = 301");
+  // The eight values in the order the row wrote them.
+  const auto dictionary = Rows("SELECT * FROM Pta_ModelID WHERE ModelID = 301");
   ASSERT_EQ(dictionary.size(), 1u);
   std::vector<std::string> values;
   for (const auto& v : dictionary[0]) values.push_back(v.ToText());
@@ -124,11 +124,11 @@ TEST_P(ModelSpellings, RowsKeepTheTextAndShareTheKey) {
   const SpellingCase& c = GetParam();
   Link(501, c.models);
   std::vector<std::string> links;
-  for (const auto& r : Rows("SELECT ModelID, Model FROM Pta_BrandCar ORDER BY rowid"))
+  for (const auto& r : Rows("SELECT ModelID, Unnamed_Model FROM Pta_BrandCar ORDER BY rowid"))
     links.push_back(r[0].ToText() + "|" + r[1].ToText());
   EXPECT_EQ(links, c.links);
   std::vector<std::string> dictionary;
-  for (const auto& r : Rows("SELECT ModelID, BModel, FBModel, Model FROM Pta_ModelID ORDER BY rowid"))
+  for (const auto& r : Rows("SELECT ModelID, Unnamed_BModel, FBModel, Unnamed_Model FROM Pta_ModelID ORDER BY rowid"))
     dictionary.push_back(r[0].ToText() + "|" + r[1].ToText() + "|" + r[2].ToText() + "|" + r[3].ToText());
   EXPECT_EQ(dictionary, c.dictionary);
 }

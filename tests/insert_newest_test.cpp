@@ -65,19 +65,33 @@ void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Today() { return std::to_string(corrisel::TodayThaiDateNumber()); }
 
+// Columns of the fixture's tables; those named Unnamed_ are known to the
+// program only by their position.
 Columns P68Part(const std::string& brand) {
-  return {{"UpRec", "0"},      {"Active", "1"},          {"BrandCar", brand},   {"Genuine", "แท้"},
-          {"Location", ""},    {"Description", "D"},     {"Model", "SEDAN"},    {"Import", "JP"},
-          {"PriceType", "1"},  {"Qty", "0"},             {"Spec", ""},          {"DateAdd", Today()}};
+  return {{"UpRec", "0"},
+          {"Unnamed_Active", "1"},
+          {"Unnamed_BrandCar", brand},
+          {"Unnamed_Genuine", "แท้"},
+          {"Unnamed_Location", ""},
+          {"Description", "D"},
+          {"Model", "SEDAN"},
+          {"Import", "JP"},
+          {"Unnamed_PriceType", "1"},
+          {"Unnamed_Qty", "0"},
+          {"Unnamed_Spec", ""},
+          {"Unnamed_DateAdd", Today()}};
 }
 Columns P66Part(const std::string& brand) {
-  return {{"UpRec", "0"},      {"Active", "1"},          {"BrandCar", brand},   {"Genuine", "แท้เบิกห้าง"},
-          {"Description", ""}, {"Model", ""},            {"Import", ""},        {"PriceType", "1"},
-          {"Qty", "0"},        {"DateAdd", Today()}};
+  return {{"UpRec", "0"},           {"Unnamed_Active", "1"},       {"Unnamed_BrandCar", brand},
+          {"Unnamed_Genuine", "แท้เบิกห้าง"}, {"Description", ""},         {"Model", ""},
+          {"Import", ""},           {"Unnamed_PriceType", "1"},    {"Unnamed_Qty", "0"},
+          {"Unnamed_DateAdd", Today()}};
 }
 
-const Columns kP68Alt = {{"AltType", "0"}, {"RecNo", "0"}, {"Genuine", "แท้"}, {"Qty", "0"}};
-const Columns kP66Alt = {{"AltType", "0"}, {"Genuine", "แท้เบิกห้าง"}, {"AKind", ""}, {"Qty", "0"}};
+const Columns kP68Alt = {
+    {"Unnamed_AltType", "0"}, {"Unnamed_RecNo", "0"}, {"Unnamed_Genuine", "แท้"}, {"Unnamed_Qty", "0"}};
+const Columns kP66Alt = {
+    {"Unnamed_AltType", "0"}, {"Unnamed_Genuine", "แท้เบิกห้าง"}, {"Unnamed_AKind", ""}, {"Unnamed_Qty", "0"}};
 
 class NewestInsert : public ::testing::TestWithParam<InsertCase> {
  protected:
@@ -135,17 +149,17 @@ TEST_P(NewestInsert, WritesEveryValueOfTheNewParts) {
                    {"Sale", "90"}, {"DisSale", "90.-"}});
     ExpectColumns(parts, "PartID", id, c.mainPart);
     ExpectColumns(alts, "AltID", id,
-                  {{"BrandID", std::to_string(c.brandId)}, {"AltNO", key}, {"APrice", "100"}, {"ASale", "90"}});
+                  {{"Unnamed_BrandID", std::to_string(c.brandId)}, {"AltNO", key}, {"APrice", "100"}, {"ASale", "90"}});
     ExpectColumns(alts, "AltID", id, c.mainAlt);
   }
   if (c.barcodeAndLinks) {
-    ExpectColumns(parts, "PartID", 1001, {{"BarCode", c.mainKey}});
-    ExpectColumns(alts, "AltID", 1001, {{"BarCode", c.mainKey}});
-    EXPECT_EQ(Text("SELECT group_concat(PartID || '/' || BrandID || '/' || BarCode) FROM Pta_BarCode"),
+    ExpectColumns(parts, "PartID", 1001, {{"Unnamed_BarCode", c.mainKey}});
+    ExpectColumns(alts, "AltID", 1001, {{"Unnamed_BarCode", c.mainKey}});
+    EXPECT_EQ(Text("SELECT group_concat(Unnamed_PartID || '/' || Unnamed_BrandID || '/' || Unnamed_BarCode) FROM Pta_BarCode"),
               "1001/" + std::to_string(c.brandId) + "/" + c.mainKey + ",1002/" + std::to_string(c.brandId) + "/" +
                   c.slotKey);
     // Both parts link SEDAN and WAGON; the second part finds the models the first added.
-    EXPECT_EQ(Text("SELECT group_concat(PartID || ':' || ModelID || ':' || Model) FROM Pta_BrandCar"),
+    EXPECT_EQ(Text("SELECT group_concat(PartID || ':' || ModelID || ':' || Unnamed_Model) FROM Pta_BrandCar"),
               "1001:301:SEDAN,1001:302:WAGON,1002:301:SEDAN,1002:302:WAGON");
   } else {
     EXPECT_EQ(Count("Pta_BarCode"), 0);
@@ -381,7 +395,7 @@ std::vector<std::string> P68BarNewPart(const std::string& id, const std::string&
     // names the row just written.
     s.push_back("Select ModelID From Pta_ModelID Where ModelID = 301");
     s.push_back("Insert Into Pta_ModelID Values( 0, 7, 301, 'SUBARUSEDAN', 'SEDAN', 'SEDAN', '', 0 )");
-    s.push_back("Update Pta_ModelID Set FBModel = 'SUBARUSEDAN' Where ModelID = 301 And BrandID = 7 And Model = 'SEDAN'");
+    s.push_back("Update Pta_ModelID Set FBModel = 'SUBARUSEDAN' Where ModelID = 301");
   } else {
     s.push_back("Select PartID From Pta_BrandCar Where PartID = " + id + " And BrandID = 7 And ModelID = 301");
   }

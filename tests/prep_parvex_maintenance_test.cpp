@@ -95,7 +95,7 @@ TEST(LinkPartToModel, QuotesInTheBrandNameAreDoubled) {
   fx.form->strBrandName = "O'KAY";
   fx.Link(11, "");
   fx.Link(11, "M1");
-  EXPECT_EQ(fx.Rows("Select BrandCar, Model From Pta_BrandCar Order By ModelID"),
+  EXPECT_EQ(fx.Rows("Select Unnamed_BrandCar, Unnamed_Model From Pta_BrandCar Order By ModelID"),
             (std::vector<std::string>{"O'KAY|", "O'KAY|M1"}));
   EXPECT_EQ(fx.Rows("Select FBModel From Pta_ModelID"), std::vector<std::string>{"OKAYM1"});
 }
@@ -132,7 +132,7 @@ TEST_P(LinkPartToModelSharedDictionary, NeverRewritesOrRepeatsAModel) {
              "(0, 7, 7, 'SUBARUXV', 'SUBARUXV', 'XV', '', 0)");
     if (c.counter > 0) fixtures::SetCounter(*db, "ModelID", c.counter);
   }
-  const std::string dictionary = "Select ModelID || '|' || BrandID || '|' || FBModel || '|' || Model From Pta_ModelID";
+  const std::string dictionary = "Select ModelID || '|' || Unnamed_BrandID || '|' || FBModel || '|' || Unnamed_Model From Pta_ModelID";
   const std::vector<std::string> seeded = fx.Rows(dictionary + " Order By rowid");
 
   if (!c.gave.empty()) {
@@ -152,7 +152,7 @@ TEST_P(LinkPartToModelSharedDictionary, NeverRewritesOrRepeatsAModel) {
   fx.Link(11, c.model);
   fx.Link(12, c.model);
   fx.Link(11, c.model);
-  EXPECT_EQ(fx.Rows("Select PartID || '|' || ModelID || '|' || Model From Pta_BrandCar Order By PartID"), c.links);
+  EXPECT_EQ(fx.Rows("Select PartID || '|' || ModelID || '|' || Unnamed_Model From Pta_BrandCar Order By PartID"), c.links);
   EXPECT_EQ(fx.Rows("Select PartID || '|' || ModelID From Pta_Model Order By PartID"), c.modelRows);
   EXPECT_EQ(fx.Rows("Select ModelID || '|' || FBModel From Pta_ModelID Where rowid > 7 Order By rowid"),
             c.newDictionary);

@@ -124,7 +124,7 @@ class LabelTransfer : public ::testing::TestWithParam<LabelCase> {
     AddPartCopies(*db, t->options, parts);
     SetPartCounters(*db, t->options, 100);
     if (Newest(GetParam())) {
-      db->Exec("INSERT INTO Pta_Doc (RecID, PartID, BrandID, PartNO, EName) VALUES (1, 1, 7, '11111', 'OLD NAME')");
+      db->Exec("INSERT INTO Pta_Doc (Unnamed_RecID, PartID, Unnamed_BrandID, PartNO, EName) VALUES (1, 1, 7, '11111', 'OLD NAME')");
       db->Exec("INSERT INTO DetailSaleRem VALUES (1, 'D1', 1, 1, 100, 0)");
     }
   }
@@ -178,7 +178,7 @@ class LabelTransfer : public ::testing::TestWithParam<LabelCase> {
       EXPECT_EQ(Text(db, "SELECT EName || '|' || TName || '|' || Model FROM Pta_Doc WHERE PartID = 1"),
                 "NEW NAME|ชื่อใหม่|M1, M2");
       EXPECT_EQ(db.Count("DetailSaleRem"), 0);
-      EXPECT_EQ(Text(db, "SELECT group_concat(Model) FROM Pta_BrandCar WHERE PartID = 1"), "M1,M2");
+      EXPECT_EQ(Text(db, "SELECT group_concat(Unnamed_Model) FROM Pta_BrandCar WHERE PartID = 1"), "M1,M2");
     } else {
       EXPECT_EQ(Money(db, "SELECT Price FROM SPG WHERE PartID = 1"), Money(150));
       EXPECT_EQ(Text(db, "SELECT EName || '|' || TName || '|' || Model FROM MovementStock WHERE PartID = 1"),
@@ -224,7 +224,7 @@ class LabelTransfer : public ::testing::TestWithParam<LabelCase> {
     if (Newest(c)) {
       EXPECT_EQ(db->Count("Pta_BarCode"), c.links ? 6 : 0);
       // Part 2 takes its model through the update under both newest labels.
-      EXPECT_EQ(db->Count("Pta_BrandCar", "Model = 'MX'"), c.links ? 7 : 1);
+      EXPECT_EQ(db->Count("Pta_BrandCar", "Unnamed_Model = 'MX'"), c.links ? 7 : 1);
     }
 
     // The row the first pass could not reach was recorded and inserted by the second.

@@ -206,7 +206,7 @@ TEST_P(ModelCounterBehind, NeverRewritesAnotherModel) {
     EXPECT_EQ(Changes(before, x.Snapshot()), std::vector<std::string>{});
   } else {
     EXPECT_EQ(x.Outcome().text, kDone);
-    EXPECT_EQ(x.Column("SELECT b.PartNO || '|' || l.ModelID || '|' || l.Model FROM Pta_BrandCar l JOIN " +
+    EXPECT_EQ(x.Column("SELECT b.PartNO || '|' || l.ModelID || '|' || l.Unnamed_Model FROM Pta_BrandCar l JOIN " +
                        x.Parts() + " b ON b.PartID = l.PartID ORDER BY l.ModelID, b.PartNO"),
               c.links);
   }
@@ -285,7 +285,7 @@ TEST_P(ModelUnderIdZero, IsFoundAndLinkedOnce) {
   EXPECT_EQ(x.Outcome().text, kDone);
   EXPECT_EQ(x.Column("SELECT ModelID || '|' || FBModel FROM Pta_ModelID"), std::vector<std::string>{"0|SUBARUALL"});
   EXPECT_EQ(x.Column("SELECT LastID FROM LastID WHERE NameID = 'ModelID'"), std::vector<std::string>{"300"});
-  EXPECT_EQ(x.Column("SELECT b.PartNO || '|' || l.ModelID || '|' || l.Model FROM Pta_BrandCar l JOIN " + x.Parts() +
+  EXPECT_EQ(x.Column("SELECT b.PartNO || '|' || l.ModelID || '|' || l.Unnamed_Model FROM Pta_BrandCar l JOIN " + x.Parts() +
                      " b ON b.PartID = l.PartID ORDER BY b.PartNO"),
             c.links);
 

@@ -42,7 +42,7 @@ PartRow Part901(std::int16_t upRec = 0) { return fixtures::OldPart(901, "1", "AB
 // Its document and three sale remainders: one undiscounted (settled by a new
 // sale price), one discounted and one without a price.
 void AddDocAndRemainders(SqliteFile& db, std::int32_t partId) {
-  db.Run("INSERT INTO Pta_Doc (RecID, PartID, BrandID, PartNO, EName, TName, Model) VALUES (1, ?, 7, 'AB-12', "
+  db.Run("INSERT INTO Pta_Doc (Unnamed_RecID, PartID, Unnamed_BrandID, PartNO, EName, TName, Model) VALUES (1, ?, 7, 'AB-12', "
          "'OLD', 'เก่า', 'OLDMODEL')",
          {partId});
   db.Run("INSERT INTO DetailSaleRem VALUES (1, 'D1', ?, 1, 50, 0)", {partId});
@@ -97,9 +97,9 @@ TEST_P(NewestUpdate, PartOpenForTextsTakesEveryValueOfTheRow) {
   EXPECT_EQ(Doc("Model"), "SEDAN, WAGON");
   EXPECT_EQ(Doc("PartNO"), "AB-12");
   // Only the undiscounted remainder with a price goes.
-  EXPECT_EQ(db_->Text("SELECT group_concat(DocNO) FROM DetailSaleRem"), "D2,D3");
+  EXPECT_EQ(db_->Text("SELECT group_concat(Unnamed_DocNO) FROM DetailSaleRem"), "D2,D3");
   EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = 901"), 2);
-  EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = 901 AND Model = 'WAGON' AND ModelID = 302"), 1);
+  EXPECT_EQ(db_->Count("Pta_BrandCar", "PartID = 901 AND Unnamed_Model = 'WAGON' AND ModelID = 302"), 1);
   EXPECT_EQ(db_->Count("PriceList"), 0);
 }
 
@@ -302,7 +302,7 @@ TEST_P(NewestUpdate, QuotesInTextsAreKept) {
   Run(*db_, row);
   EXPECT_EQ(Own("EName"), "O'RING");
   EXPECT_EQ(Own("Description"), "6' HOSE");
-  EXPECT_EQ(db_->Count("Pta_BrandCar", "Model = 'D''MAX'"), 1);
+  EXPECT_EQ(db_->Count("Pta_BrandCar", "Unnamed_Model = 'D''MAX'"), 1);
   // The key drops the quote, so a part number holding one still finds the part.
   UpdateRow quoted = MakeUpdateRow("1", "AB'-12");
   quoted.Price = Money(70);
@@ -409,7 +409,7 @@ TEST(NewestUpdateStatements, SuzukiEntryUnderP68Bar) {
       "Select Distinct ModelID From Pta_ModelID Where FBModel = 'SUZUKISEDAN' ",
       "Select ModelID From Pta_ModelID Where ModelID = 301",
       "Insert Into Pta_ModelID Values( 0, 7, 301, 'SUZUKISEDAN', 'SEDAN', 'SEDAN', '', 0 )",
-      "Update Pta_ModelID Set FBModel = 'SUZUKISEDAN' Where ModelID = 301 And BrandID = 7 And Model = 'SEDAN'",
+      "Update Pta_ModelID Set FBModel = 'SUZUKISEDAN' Where ModelID = 301",
       "Insert Into Pta_BrandCar Values( 901, 7, 301, 'SUZUKI', 'SEDAN' )",
       "Select Count(PartID) Rec_Count From Pta_AltG_007 Where PartID = 901",
       "Select Distinct BrandID From Pta_AltG_007 Inner Join Pta_007 On Pta_AltG_007.AltID = Pta_007.PartID Where "

@@ -53,7 +53,8 @@ std::optional<std::int32_t> DictionaryModelID(frmBrisvale& f, const std::string&
 // with nothing written.
 std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const std::string& forWhat);
 // A new row of the model dictionary Pta_ModelID for `model` of strBrandName,
-// under `modelId`, found again by FindModelID.
+// under `modelId`, found again by FindModelID. `modelId` must be one that the
+// dictionary does not hold yet: the row is then the only one under it.
 void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::string& model);
 std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel);
 // 1 when Pta_BrandCar links the part to that brand and model; rsFind closed.

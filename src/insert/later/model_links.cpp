@@ -112,13 +112,14 @@ void WriteModelDictionaryRow(frmBrisvale& f, std::int32_t modelId, const std::st
   Run(f, "Insert Into Pta_ModelID Values( 0, " + Num(f.lngBrandID) + ", " + Num(modelId) + ", " +
              Q(brandModel) + ", " + Q(MakeSearchKey(model)) + ", " + Q(model) + ", '', 0 )");
   // The row goes in by position as the database's own programs write it; only
-  // ModelID and FBModel are known by name. Whatever position FBModel has, it
-  // must hold the key FindModelID looks the model up by, or the model would
-  // never be found again and every transfer would add it once more. The
-  // update names the row just written by all it knows of it, so it can reach
-  // no other model's row.
+  // ModelID and FBModel are known by name, no other column of the dictionary.
+  // Whatever position FBModel has, it must hold the key FindModelID looks the
+  // model up by, or the model would never be found again and every transfer
+  // would add it once more. The update names the row by ModelID alone: the
+  // caller has made sure no row held this id before, so the row just written
+  // is the only one it reaches.
   Run(f, "Update Pta_ModelID Set FBModel = " + Q(MakeSearchKey(brandModel)) + " Where ModelID = " +
-             Num(modelId) + " And BrandID = " + Num(f.lngBrandID) + " And Model = " + Q(model));
+             Num(modelId));
 }
 
 std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel) {
