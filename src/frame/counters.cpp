@@ -90,12 +90,9 @@ std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name) {
 
 void RequireUnusedPartID(frmBrisvale& f, const std::string& counter, std::int32_t id,
                          const std::string& table, const std::string& idColumn) {
-  f.strSQL = "Select " + idColumn + " From " + table + " Where " + idColumn + " = " +
-             ado::SqlNumber(std::int64_t{id});
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  const bool taken = !f.rsFind->Eof();
-  f.rsFind->Close();
-  if (taken)
+  if (FindsRow(f, f.rsFind, *f.cnADO2,
+               "Select " + idColumn + " From " + table + " Where " + idColumn + " = " +
+                   ado::SqlNumber(std::int64_t{id})))
     throw ado::Error("Counter " + counter + " gave " + std::to_string(id) + ", which table " + table +
                      " already holds as " + idColumn + ": the counter is behind the table");
 }

@@ -1,8 +1,28 @@
-// Writes that must be seen again: a row is written, then looked for, and
-// written again while it is not there.
+// Lookups that only ask whether a row is there, and writes that must be seen
+// again: a row is written, then looked for, and written again while it is
+// not there.
 #include "frame/frame.h"
 
 namespace corrisel {
+
+bool FindsRow(frmBrisvale& f, ado::AutoNew<ado::Recordset>& rs, ado::Connection& cn, const std::string& sql) {
+  f.strSQL = sql;
+  rs->Open(f.strSQL, cn);
+  bool found = false;
+  try {
+    found = !rs->Eof();
+  } catch (...) {
+    // The rows are read as they are wanted, so the first one may fail here:
+    // the recordset must not stay open behind the error.
+    try {
+      rs->Close();
+    } catch (...) {
+    }
+    throw;
+  }
+  rs->Close();
+  return found;
+}
 
 bool WriteUntilReadBack(frmBrisvale& f, ado::Connection& cn, const std::string& write,
                         const std::string& readBack) {
@@ -11,11 +31,7 @@ bool WriteUntilReadBack(frmBrisvale& f, ado::Connection& cn, const std::string& 
   for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
     f.strSQL = write;
     cn.Execute(f.strSQL);
-    f.strSQL = readBack;
-    f.rsCheck->Open(f.strSQL, cn);
-    const bool seen = !f.rsCheck->Eof();
-    f.rsCheck->Close();
-    if (seen) return true;
+    if (FindsRow(f, f.rsCheck, cn, readBack)) return true;
   }
   return false;
 }

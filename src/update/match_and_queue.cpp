@@ -37,11 +37,7 @@ bool PartExists(frmBrisvale& f, const std::string& where) {
 }
 
 bool PartExistsIn(frmBrisvale& f, const std::string& table, const std::string& where) {
-  f.strSQL = "Select UpRec, PartID From " + table + " " + where;
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  const bool found = !f.rsFind->Eof();
-  f.rsFind->Close();
-  return found;
+  return FindsRow(f, f.rsFind, *f.cnADO2, "Select UpRec, PartID From " + table + " " + where);
 }
 
 namespace {

@@ -91,11 +91,7 @@ bool PricesReadBack(frmBrisvale& f, const UpdateRow& row, std::int32_t partId, c
   std::string sql = "Select PartID From Pta_" + brandSuffix + " Where PartID = " + PartIdText(partId);
   if (row.Price.raw != 0) sql += " And Price = " + ado::SqlNumber(row.Price);
   if (row.Sale.raw != 0) sql += " And Sale = " + ado::SqlNumber(row.Sale);
-  f.strSQL = sql;
-  f.rsCheck->Open(f.strSQL, *f.cnADO2);
-  const bool seen = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return seen;
+  return FindsRow(f, f.rsCheck, *f.cnADO2, sql);
 }
 
 // The writes of one part in one listed brand's tables, again while the
@@ -156,11 +152,8 @@ void ListGroupBrands(frmBrisvale& f, const NewestCall& c, std::int32_t partId) {
 // Whether a listed brand's parts table holds the part at all; one that does
 // not is left alone, as its prices could never read back.
 bool BrandTableHoldsPart(frmBrisvale& f, const std::string& brandSuffix, std::int32_t partId) {
-  f.strSQL = "Select PartID From Pta_" + brandSuffix + " Where PartID = " + PartIdText(partId);
-  f.rsCheck->Open(f.strSQL, *f.cnADO2);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
+  return FindsRow(f, f.rsCheck, *f.cnADO2,
+                  "Select PartID From Pta_" + brandSuffix + " Where PartID = " + PartIdText(partId));
 }
 
 void UpdateMatchedPart(frmBrisvale& f, const NewestCall& c, const MatchedPartRow& part) {

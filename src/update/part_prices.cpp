@@ -1,5 +1,6 @@
 // The prices of a matched part, and the cycle that writes each collected part
 // and reads its prices back.
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "update/update.h"
 #include "update/update_steps.h"
@@ -18,11 +19,7 @@ bool PricesReadBack(frmBrisvale& f, const UpdateRow& row, std::int32_t partId,
     sql += " And " + std::string(priceColumn) + " = " + ado::SqlNumber(row.Price);
   if (row.Sale.raw != 0)
     sql += " And " + std::string(saleColumn) + " = " + ado::SqlNumber(row.Sale);
-  f.strSQL = sql;
-  f.rsCheck->Open(f.strSQL, *f.cnADO2);
-  const bool seen = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return seen;
+  return FindsRow(f, f.rsCheck, *f.cnADO2, sql);
 }
 
 }  // namespace

@@ -20,14 +20,8 @@ void Run(frmBrisvale& f, std::string sql) {
   f.cnADO2->Execute(f.strSQL);
 }
 
-// Whether the lookup in strSQL finds a row; rsFind is closed again.
-bool Finds(frmBrisvale& f, std::string sql) {
-  f.strSQL = std::move(sql);
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  const bool found = !f.rsFind->Eof();
-  f.rsFind->Close();
-  return found;
-}
+// Whether the lookup finds a row; rsFind is closed again.
+bool Finds(frmBrisvale& f, const std::string& sql) { return FindsRow(f, f.rsFind, *f.cnADO2, sql); }
 
 bool AllBlank(const ModelTexts& models) {
   std::string joined;
