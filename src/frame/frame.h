@@ -124,8 +124,8 @@ std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std
 std::string NewestPartKindWhere(const std::string& partNo, const std::string& kind);
 
 // Opens `sql` (left in strSQL) in `rs` on `cn` and tells whether it found a
-// row; `rs` is closed again, also when the read fails. The one form of every
-// lookup that only asks whether a row is there.
+// row; `rs` is closed again. The one form of every lookup that only asks
+// whether a row is there.
 bool FindsRow(frmBrisvale& f, ado::AutoNew<ado::Recordset>& rs, ado::Connection& cn, const std::string& sql);
 
 // Executes `write` on `cn`, then opens `readBack` in rsCheck, again while the

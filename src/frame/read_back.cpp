@@ -8,18 +8,7 @@ namespace corrisel {
 bool FindsRow(frmBrisvale& f, ado::AutoNew<ado::Recordset>& rs, ado::Connection& cn, const std::string& sql) {
   f.strSQL = sql;
   rs->Open(f.strSQL, cn);
-  bool found = false;
-  try {
-    found = !rs->Eof();
-  } catch (...) {
-    // The rows are read as they are wanted, so the first one may fail here:
-    // the recordset must not stay open behind the error.
-    try {
-      rs->Close();
-    } catch (...) {
-    }
-    throw;
-  }
+  const bool found = !rs->Eof();
   rs->Close();
   return found;
 }
