@@ -15,6 +15,7 @@
 #include "ado/ado.h"
 #include "ado/batch_timing.h"
 #include "fixtures/access_connection.h"
+#include "fixtures/failing_disk.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 
@@ -349,6 +350,64 @@ TEST_F(AdoBatch, AFullDiskThatUndoesOnlyItsStatementKeepsTheBatch) {
   cn->RollbackTrans();
   EXPECT_EQ(Committed(), "1");
 }
+
+// An I/O error (here the disk refuses to write the log) ends the transaction
+// too: in a statement that has to move its pages to the log half-way, or in
+// the batch's commit. Either way the error says that the entries since the
+// last commit were lost, nothing of them is written, the lock is free, and
+// the connection goes on once the disk works again.
+struct IoErrorCase {
+  const char* name;
+  std::function<void(ado::Connection&, fixtures::FailingDisk&)> step;
+};
+
+void PrintTo(const IoErrorCase& c, std::ostream* os) { *os << c.name; }
+
+const IoErrorCase kIoErrorCases[] = {
+    {"InAStatement",
+     [](ado::Connection& cn, fixtures::FailingDisk& disk) {
+       cn.Execute("PRAGMA cache_size = 10");  // a large row cannot wait in memory for the commit
+       cn.BeginTrans();
+       cn.Execute("Insert Into T Values( 3, 'entry' )");
+       disk.Fail(true);
+       EXPECT_TRUE(SaysEntriesNotSaved([&] { cn.Execute("Insert Into Ballast Values( zeroblob(2000000) )"); },
+                                       "disk I/O error"));
+       EXPECT_TRUE(SaysEntriesNotSaved([&] { cn.Execute("Insert Into T Values( 4, 'entry 4' )"); }));
+       EXPECT_TRUE(SaysEntriesNotSaved([&] { cn.RollbackTrans(); }, "disk I/O error"));
+     }},
+    {"InTheBatchCommit",
+     [](ado::Connection& cn, fixtures::FailingDisk& disk) {
+       disk.Fail(true);
+       EXPECT_TRUE(SaysEntriesNotSaved([&] { cn.CommitBatch(); }, "disk I/O error"));
+     }},
+};
+
+class AdoBatchIoError : public AdoBatch, public ::testing::WithParamInterface<IoErrorCase> {};
+
+TEST_P(AdoBatchIoError, EndsTheBatchAndSaysSo) {
+  Timing(24h);
+  fixtures::FailingDisk disk;
+  auto cn = OpenBatched();
+  Entry(*cn, 1);
+  cn->CommitBatch();
+  Entry(*cn, 2);
+  GetParam().step(*cn, disk);
+  EXPECT_GT(disk.refused(), 0);
+  disk.Fail(false);
+  EXPECT_FALSE(cn->InTransaction());
+  EXPECT_EQ(Committed(), "1");
+  EXPECT_TRUE(AnotherCanWrite());
+
+  Entry(*cn, 5);
+  cn->CommitBatch();
+  EXPECT_EQ(Committed(), "1,5");
+  cn->Close();
+  fixtures::SqliteFile db(path, false);
+  EXPECT_EQ(db.Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AdoBatchIoError, ::testing::ValuesIn(kIoErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The batch's commit fails (here: a row whose parent is missing, which the
 // engine checks only when the whole batch commits). Wherever that commit
