@@ -20,6 +20,7 @@ void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
   cn.CursorLocation = 2;
   cn.Open();
 }
+
 // Called while the error that ended an entry is handled, after its rollback
 // said that the entries before it were lost too: raises that error with the
 // loss added, unless it says so already.
