@@ -1,5 +1,7 @@
 #include "ado/connection.h"
 
+#include <optional>
+
 #include "ado/engines.h"
 #include "ado/sql_text.h"
 
@@ -80,10 +82,13 @@ void Connection::Close() {
   if (!engine_) throw Error(kObjectClosed);
   ReadPending();
   auto engine = std::move(engine_);
+  std::optional<EntriesNotSaved> lost;
   if (inTransaction_) {
     inTransaction_ = false;
     try {
       engine->Rollback();
+    } catch (const EntriesNotSaved& e) {
+      lost = e;
     } catch (const Error&) {
       // The engine's own close discards the transaction as well.
     }
@@ -91,8 +96,13 @@ void Connection::Close() {
   // The transactions a batch holds were committed as far as their callers
   // know: they reach the database now, and a failure to write them is the
   // caller's error (the connection is closed all the same).
-  engine->CommitBatch();
+  try {
+    engine->CommitBatch();
+  } catch (const EntriesNotSaved& e) {
+    if (!lost) lost = e;
+  }
   engine.reset();
+  if (lost) throw *lost;
 }
 
 Engine& Connection::engine() {

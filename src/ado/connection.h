@@ -118,11 +118,23 @@ class Connection {
   // RollbackTrans (the transactions committed before it are kept) and on
   // Close (see batch_timing.h). Another connection sees a transaction only
   // once its batch is committed. ODBC connections commit each one on its own.
+  //
+  // When the embedded engine ends a transaction by itself (a full disk, an
+  // I/O error) or a batch cannot be committed, the transactions committed
+  // into the batch since its last commit are lost: the error raised is an
+  // EntriesNotSaved that says so. After the engine ended a transaction, every
+  // statement, query and commit of the connection raises it, so that nothing
+  // more of the transaction runs on its own, until RollbackTrans (or
+  // CommitBatch, outside a transaction) has raised it once more, or the
+  // connection is closed.
   bool BatchTransactions = false;
 
   // Opens on ConnectionString; an open connection is an error.
   void Open();
-  // Closing a closed connection is an error. An open transaction is rolled back.
+  // Closing a closed connection is an error. An open transaction is rolled
+  // back, and the batch committed. The connection is closed in any case; the
+  // error of a batch that was lost (EntriesNotSaved) is raised then, other
+  // failures of the rollback are not.
   void Close();
   int State() const { return engine_ ? 1 : 0; }  // 0 closed, 1 open
 
@@ -143,7 +155,8 @@ class Connection {
   void BeginTrans();
   void CommitTrans();    // error without an open transaction
   // Error without an open transaction. In a batch, the transactions committed
-  // before this one are committed to the database as well.
+  // before this one are committed to the database as well. The transaction is
+  // over even when this raises.
   void RollbackTrans();
   bool InTransaction() const { return inTransaction_; }
   // Commits what the batch holds, so that no lock is held while nothing is

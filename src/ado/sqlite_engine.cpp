@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <atomic>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -141,14 +142,25 @@ std::string WithRowid(const std::string& sql) {
   return out;
 }
 
+// Whoever must hear of a failed step of a statement: the engine, which checks
+// whether the failure ended its transaction. Called while the step's error is
+// being handled; raises that error, or the one that says what was lost.
+class StepFailures {
+ public:
+  [[noreturn]] virtual void RaiseFailure(const Error& e) = 0;
+
+ protected:
+  ~StepFailures() = default;
+};
+
 // The rows of one statement, stepped one at a time; the statement is given
 // back when the last row has been given or the cursor goes. The first step
 // comes before the columns are read, so that they describe the statement as
 // it runs, after any recompiling for a changed schema.
 class SqliteCursor : public Cursor {
  public:
-  SqliteCursor(StatementLease st, bool rowidFirst, ResultSet& head)
-      : st_(std::move(st)), first_(rowidFirst ? 1 : 0) {
+  SqliteCursor(StatementLease st, bool rowidFirst, ResultSet& head, StepFailures& failures)
+      : st_(std::move(st)), failures_(&failures), first_(rowidFirst ? 1 : 0) {
     havePending_ = st_.Step();
     head.rowidsTied = rowidFirst;
     sqlite3_stmt* s = st_.get();
@@ -192,7 +204,7 @@ class SqliteCursor : public Cursor {
 
   bool Fetch(ResultSet& rs) override {
     if (!st_.get()) return false;
-    if (!havePending_ && !st_.Step()) {
+    if (!havePending_ && !Step()) {
       st_ = StatementLease();
       return false;
     }
@@ -208,14 +220,23 @@ class SqliteCursor : public Cursor {
   }
 
  private:
+  bool Step() {
+    try {
+      return st_.Step();
+    } catch (const Error& e) {
+      failures_->RaiseFailure(e);
+    }
+  }
+
   StatementLease st_;
+  StepFailures* failures_;  // the engine, which outlives its cursors
   bool havePending_ = false;  // the first step gave a row not handed over yet
   int first_;  // 1 when the rowid comes first
   int n_ = 0;
   std::vector<ColumnKind> kinds_;
 };
 
-class SqliteEngine : public Engine {
+class SqliteEngine : public Engine, private StepFailures {
  public:
   SqliteEngine(const std::string& path, int commandTimeout) {
     std::error_code ec;
@@ -249,13 +270,19 @@ class SqliteEngine : public Engine {
   }
 
   // A transaction still open is rolled back; the batch around it, which holds
-  // only transactions its callers committed, is kept.
+  // only transactions its callers committed, is kept. Nobody is left to raise
+  // an error to when it cannot be: it goes to standard error.
   ~SqliteEngine() override {
-    try {
-      if (batched_ && entryOpen_) Rollback();
-      if (batched_) CommitBatch();
-    } catch (...) {
-      // Whatever could not be written is undone by the close below.
+    if (batched_) {
+      try {
+        if (entryOpen_) Rollback();
+        CommitBatch();
+      } catch (const std::exception& e) {
+        try {
+          std::cerr << "Corrisel: closing a database: " << e.what() << std::endl;
+        } catch (...) {
+        }
+      }
     }
     statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -263,45 +290,75 @@ class SqliteEngine : public Engine {
   }
 
   void Execute(const std::string& sql) override {
+    RefuseAfterEnd();
     changes_ = -1;
-    auto st = statements_->Prepare(sql);
-    while (st.Step()) {
+    try {
+      auto st = statements_->Prepare(sql);
+      while (st.Step()) {
+      }
+    } catch (const Error& e) {
+      RaiseFailure(e);
     }
     changes_ = sqlite3_changes64(db_);
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
-    if (withRowids) {
-      auto tied = WithRowid(sql);
-      if (!tied.empty()) {
-        StatementLease st;
-        try {
-          st = statements_->Prepare(tied);
-        } catch (const Error&) {
-          // No rowid to be had (a view, a table without rowid): read as written.
+    RefuseAfterEnd();
+    StepFailures& failures = *this;
+    try {
+      if (withRowids) {
+        auto tied = WithRowid(sql);
+        if (!tied.empty()) {
+          StatementLease st;
+          try {
+            st = statements_->Prepare(tied);
+          } catch (const Error&) {
+            // No rowid to be had (a view, a table without rowid): read as written.
+          }
+          if (st.get()) return std::make_unique<SqliteCursor>(std::move(st), true, head, failures);
         }
-        if (st.get()) return std::make_unique<SqliteCursor>(std::move(st), true, head);
       }
+      return std::make_unique<SqliteCursor>(statements_->Prepare(sql), false, head, failures);
+    } catch (const Error& e) {
+      RaiseFailure(e);
     }
-    return std::make_unique<SqliteCursor>(statements_->Prepare(sql), false, head);
   }
 
   // A transaction here always writes. Taking the write lock at its start waits
   // for another writer like any statement does; a deferred one that reads first
   // is refused the lock at once when another connection wrote meanwhile.
   void Begin() override {
-    if (!batched_) return RunWaitingForLock("BEGIN IMMEDIATE");
-    if (sqlite3_get_autocommit(db_)) {
-      RunWaitingForLock("BEGIN IMMEDIATE");
-      batchStart_ = Clock::now();
+    RefuseAfterEnd();
+    try {
+      if (!batched_) {
+        RunWaitingForLock("BEGIN IMMEDIATE");
+        transactionOpen_ = true;
+        return;
+      }
+      if (sqlite3_get_autocommit(db_)) {
+        RunWaitingForLock("BEGIN IMMEDIATE");
+        transactionOpen_ = true;
+        batchStart_ = Clock::now();
+      }
+      Run("SAVEPOINT entry");
+    } catch (const Error& e) {
+      RaiseFailure(e);
     }
-    Run("SAVEPOINT entry");
     entryOpen_ = true;
   }
 
   void Commit() override {
-    if (!batched_) return Run("COMMIT");
-    Run("RELEASE entry");
+    RefuseAfterEnd();
+    try {
+      if (!batched_) {
+        Run("COMMIT");
+        transactionOpen_ = false;
+        return;
+      }
+      Run("RELEASE entry");
+    } catch (const Error& e) {
+      RaiseFailure(e);
+    }
     entryOpen_ = false;
     if (Clock::now() - batchStart_ < timing_.batch) return;
     CommitBatch();
@@ -313,28 +370,58 @@ class SqliteEngine : public Engine {
     }
   }
 
+  // When the engine ended the transaction by itself, there is nothing left to
+  // roll back, but what it took with it is said once more: the connection is
+  // ready for the next transaction after that.
   void Rollback() override {
-    if (!batched_) return Run("ROLLBACK");
+    NoteEnd("the transaction was ended");
+    if (!ended_.empty()) {
+      const std::string lost = std::move(ended_);
+      ended_.clear();
+      entryOpen_ = false;
+      throw EntriesNotSaved(lost);
+    }
+    if (!batched_) {
+      Run("ROLLBACK");
+      transactionOpen_ = false;
+      return;
+    }
+    // The entry ended with a failed commit of its batch, which rolled it back.
+    if (!entryOpen_) return;
+    try {
+      Run("ROLLBACK TO entry");
+      Run("RELEASE entry");
+    } catch (const Error& e) {
+      // Part of the entry may still be in the batch: none of it may be written.
+      DropBatch();
+      throw EntriesNotSaved(std::string(e.what()) + " (the entry could not be rolled back, nor the batch with it "
+                            "committed: " + kEntriesNotSaved + ")");
+    }
     entryOpen_ = false;
-    // Some errors (a full disk, say) make the engine end the whole
-    // transaction itself: there is nothing left to roll back.
-    if (sqlite3_get_autocommit(db_)) return;
-    Run("ROLLBACK TO entry");
-    Run("RELEASE entry");
     CommitBatch();
   }
 
   void SetBatched(bool batched) override { batched_ = batched; }
 
+  // An open entry is left alone, even when the engine has ended its
+  // transaction: its own next step says so.
   void CommitBatch() override {
-    if (entryOpen_ || sqlite3_get_autocommit(db_)) return;
+    if (entryOpen_) return;
+    NoteEnd("the transaction was ended");
+    if (!ended_.empty()) {
+      const std::string lost = std::move(ended_);
+      ended_.clear();
+      throw EntriesNotSaved(lost);
+    }
+    if (sqlite3_get_autocommit(db_)) return;
     try {
       Run("COMMIT");
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw Error(std::string(e.what()) + " (the changes since the last commit were not saved)");
+      DropBatch();
+      throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")");
     }
+    transactionOpen_ = false;
   }
 
   bool HoldsBatch() const override { return !sqlite3_get_autocommit(db_); }
@@ -343,6 +430,40 @@ class SqliteEngine : public Engine {
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
 
  private:
+  // Some errors (a full disk or an I/O error in a statement, a failed commit)
+  // make the engine roll back and end the whole transaction itself, entries
+  // released into the batch before included. From then on every statement
+  // would run and be committed on its own, outside the entry it belongs to:
+  // each step of the connection is refused with the error that says what was
+  // lost, until the entry is rolled back or the batch committed (which raise
+  // it once more and leave the connection ready), or the connection closes.
+  void NoteEnd(const std::string& cause) {
+    if (!ended_.empty() || !transactionOpen_ || !sqlite3_get_autocommit(db_)) return;
+    transactionOpen_ = false;
+    ended_ = cause + " (the database engine ended the transaction itself: " + kEntriesNotSaved + ")";
+  }
+
+  void RefuseAfterEnd() {
+    NoteEnd("the transaction was ended");
+    if (!ended_.empty()) throw EntriesNotSaved(ended_);
+  }
+
+  // Called while a failed statement's error is handled: raises it, or, when
+  // it ended the transaction, the error that says so.
+  [[noreturn]] void RaiseFailure(const Error& e) override {
+    NoteEnd(e.what());
+    if (!ended_.empty()) throw EntriesNotSaved(ended_);
+    throw;
+  }
+
+  // Rolls the whole batch back, the open entry with it.
+  void DropBatch() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    entryOpen_ = false;
+    transactionOpen_ = false;
+    ended_.clear();
+  }
+
   // The engine's own statements (settings, transaction steps); the ones that
   // come again and again are kept compiled once the connection is set up.
   void Run(const std::string& sql) {
@@ -379,6 +500,11 @@ class SqliteEngine : public Engine {
   int busyMs_ = 0;
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open
+  // A transaction this engine began (the batch, or a transaction of its own
+  // when it does not batch) is open as far as it knows.
+  bool transactionOpen_ = false;
+  // The error to raise after the engine ended the transaction by itself.
+  std::string ended_;
   BatchTiming timing_;
   Clock::time_point batchStart_;
   std::unique_ptr<StatementCache> statements_;

@@ -1,4 +1,7 @@
 // The two connections: the brand price list (cnADO1) and Parvex (cnADO2).
+#include <exception>
+#include <string>
+
 #include "frame/frame.h"
 #include "helpers/helpers.h"
 
@@ -17,6 +20,22 @@ void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
   cn.CursorLocation = 2;
   cn.Open();
 }
+
+// Called while the error that ended an entry is handled, after its rollback
+// said that the entries before it were lost too: raises that error with the
+// loss added, unless it says so already.
+[[noreturn]] void RaiseWithLoss(const std::string& lost) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    const std::string cause = e.what();
+    if (cause.find(lost) != std::string::npos) throw;
+    throw ado::EntriesNotSaved(cause + "\n" + lost);
+  } catch (...) {
+    throw ado::EntriesNotSaved(lost);
+  }
+}
+
 }  // namespace
 
 std::string AccessDriverText(frmBrisvale& f) {
@@ -68,16 +87,20 @@ void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work) {
   cn.BeginTrans();
   try {
     work();
+    cn.CommitTrans();
   } catch (...) {
+    std::string lost;
     try {
       cn.RollbackTrans();
+    } catch (const ado::EntriesNotSaved& e) {
+      lost = e.what();
     } catch (...) {
       // The error being raised says what went wrong; a failed rollback
       // leaves the transaction to the connection's close.
     }
+    if (!lost.empty()) RaiseWithLoss(lost);
     throw;
   }
-  cn.CommitTrans();
 }
 
 void ReopenParvexConnection(frmBrisvale& f) {

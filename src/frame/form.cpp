@@ -35,12 +35,6 @@ void CommitBatches(frmBrisvale& f) {
     if (ado::Connection* cn = holder->peek(); cn && cn->State() == 1) cn->CommitBatch();
 }
 
-bool HoldsWriteLock(const frmBrisvale& f) {
-  for (const auto* holder : {&f.cnADO1, &f.cnADO2})
-    if (const ado::Connection* cn = holder->peek(); cn && cn->HoldsTransaction()) return true;
-  return false;
-}
-
 void DoEvents(frmBrisvale& f) { f.host->ProcessEvents(f); }
 
 void SetMousePointer(frmBrisvale& f, int pointer) {

@@ -133,8 +133,5 @@ void SetMousePointer(frmBrisvale& f, int pointer);
 // other program waits for the database while nothing is being written (the
 // end of a pass, a message box). A transaction still open is left alone.
 void CommitBatches(frmBrisvale& f);
-// Whether a connection of the window holds a transaction or a batch: the
-// database's write lock.
-bool HoldsWriteLock(const frmBrisvale& f);
 
 }  // namespace corrisel

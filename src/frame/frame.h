@@ -39,8 +39,9 @@ void OpenParvexConnection_Access(frmBrisvale& f);
 void ReopenParvexConnection(frmBrisvale& f);
 // One entry of a pass (an updated price-list row or alternate, an inserted
 // staged row, a rebuilt group) as one transaction on cnADO2, whole or absent.
-// An error inside it rolls that entry back before it leaves; the entries
-// before it stay written.
+// An error inside it, or a failed commit, rolls that entry back before it
+// leaves; the entries before it stay written. When they could not be written
+// after all (the batch they are in was lost), the error says so as well.
 void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work);
 
 // Dispatch to the routines of the checked schema label (f.routines, set by

@@ -41,6 +41,20 @@ void CloseIfOpen(ado::AutoNew<ado::Connection>& cn) {
   if (cn.peek() && cn->State() == 1) cn->Close();
 }
 
+// Runs a step of the error handler whose failure is of no interest, unless it
+// lost entries already committed (a batch that could not be written when the
+// open transaction was rolled back or the connection closed): that failure
+// is kept, to be reported with the error, when the error does not say it.
+template <class Action>
+void KeepingLoss(std::string& error, Action&& action) {
+  try {
+    action();
+  } catch (const ado::EntriesNotSaved& e) {
+    if (error.find(e.what()) == std::string::npos) error += std::string("\n") + e.what();
+  } catch (...) {
+  }
+}
+
 // What went wrong, for the error box's details and standard error: the
 // error's own text (which names the table and part number where a row failed)
 // and the statement last built.
@@ -53,16 +67,16 @@ std::string TransferErrorDetails(const frmBrisvale& f, const std::string& error)
 // Ends a transfer after any run-time error: undo the open transaction, close
 // what the transfer held open, and tell the user once, the reason in the
 // box's details and on standard error.
-void HandleTransferError(frmBrisvale& f, const std::string& error) {
-  const std::string details = TransferErrorDetails(f, error);
-  IgnoringErrors([&] { std::cerr << "Corrisel: the transfer failed: " << details << std::endl; });
-  IgnoringErrors([&] { f.cnADO2->RollbackTrans(); });
+void HandleTransferError(frmBrisvale& f, std::string error) {
+  KeepingLoss(error, [&] { f.cnADO2->RollbackTrans(); });
   IgnoringErrors([&] { f.rsList->Close(); });
   IgnoringErrors([&] { f.rsFind->Close(); });
   // Also release what the failed step left open, so the next click starts clean.
   IgnoringErrors([&] { CloseIfOpen(f.rsCheck); });
-  IgnoringErrors([&] { CloseIfOpen(f.cnADO1); });
-  IgnoringErrors([&] { CloseIfOpen(f.cnADO2); });
+  KeepingLoss(error, [&] { CloseIfOpen(f.cnADO1); });
+  KeepingLoss(error, [&] { CloseIfOpen(f.cnADO2); });
+  const std::string details = TransferErrorDetails(f, error);
+  IgnoringErrors([&] { std::cerr << "Corrisel: the transfer failed: " << details << std::endl; });
   IgnoringErrors([&] { MsgBoxWithDetails(f, "ไม่สามรถบันทึกได้", 0, details); });
   Stop(f);
 }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <exception>
+#include <iostream>
 
 #include "frame/frame.h"
 #include "transfer/transfer.h"
@@ -23,22 +24,22 @@ QMessageBox::Icon MessageIcon(int style) {
 }
 
 // Closes a connection the program is ending with; a transaction still open is
-// rolled back first. Failures are of no interest any more.
+// rolled back first. Failures are of no interest any more, but for the loss
+// of entries already committed (a batch that could not be written), which
+// goes to standard error: no box can be shown any more.
 void CloseForGood(ado::AutoNew<ado::Connection>& holder) {
   ado::Connection* cn = holder.peek();
   if (!cn) return;
-  if (cn->InTransaction()) {
+  auto reportingLoss = [](auto&& action) {
     try {
-      cn->RollbackTrans();
+      action();
+    } catch (const ado::EntriesNotSaved& e) {
+      std::cerr << "Corrisel: closing a database: " << e.what() << std::endl;
     } catch (...) {
     }
-  }
-  if (cn->State() == 1) {
-    try {
-      cn->Close();
-    } catch (...) {
-    }
-  }
+  };
+  if (cn->InTransaction()) reportingLoss([&] { cn->RollbackTrans(); });
+  if (cn->State() == 1) reportingLoss([&] { cn->Close(); });
 }
 
 }  // namespace
