@@ -467,7 +467,9 @@ TEST_P(AdoBatchFailedCommit, IsRaisedAndWritesNothingOfTheBatch) {
   EXPECT_EQ(cn->State(), c.closes ? 0 : 1);
   if (c.closes) return;
   // The entry whose commit failed is over; the connection goes on.
-  if (cn->InTransaction()) EXPECT_NO_THROW(cn->RollbackTrans());
+  if (cn->InTransaction()) {
+    EXPECT_NO_THROW(cn->RollbackTrans());
+  }
   Entry(*cn, 5);
   cn->CommitBatch();
   EXPECT_EQ(Committed(), std::string(c.committed) + ",5");
