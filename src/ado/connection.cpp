@@ -33,14 +33,15 @@ void RefuseNul(const std::string& sql) {
 // A driver the ODBC manager knows is used through ODBC, with the string
 // unchanged. The Access drivers, where the manager has none, are served by the
 // embedded SQLite engine on the dbq file.
-std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout) {
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout,
+                                   std::shared_ptr<ConnectionHooks> hooks) {
   detail::ConnectionStringParts parts(connectionString);
   if (auto driver = parts.Get("driver")) {
     if (detail::OdbcDriverInstalled(*driver)) return detail::OpenOdbcEngine(connectionString, commandTimeout);
     if (IsAccessDriver(*driver)) {
       auto dbq = parts.Get("dbq");
       if (!dbq || dbq->empty()) throw Error("No database file (dbq) in the connection string.");
-      return detail::OpenSqliteEngine(*dbq, commandTimeout);
+      return detail::OpenSqliteEngine(*dbq, commandTimeout, std::move(hooks));
     }
     throw Error("[ODBC Driver Manager] Data source name not found and no default driver specified: driver {" +
                 *driver + "} is not installed.");
@@ -71,7 +72,7 @@ void Connection::SetConnectionString(const std::string& s) {
 void Connection::Open() {
   if (engine_) throw Error(kObjectOpen);
   if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
-  engine_ = OpenEngine(connectionString_, CommandTimeout);
+  engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
   engine_->SetBatched(BatchTransactions);
   inTransaction_ = false;
 }
@@ -100,6 +101,15 @@ Engine& Connection::engine() {
   return *engine_;
 }
 
+Engine& Connection::engineForStatement() {
+  auto& e = engine();
+  if (inTransaction_ && e.TransactionOpen() == false)
+    throw Error(
+        "The database ended the open transaction by itself after an error (a full disk or an I/O error, say): "
+        "its changes are undone, and nothing more runs until the transaction is rolled back.");
+  return e;
+}
+
 void Connection::notify(const std::string& sql) {
   if (hooks_ && hooks_->onStatement) hooks_->onStatement(connectionString_, sql);
 }
@@ -117,7 +127,7 @@ void Connection::Release(const PendingReader& reader) {
 }
 
 void Connection::Execute(const std::string& sql) {
-  auto& e = engine();
+  auto& e = engineForStatement();
   RefuseNul(sql);
   ReadPending();
   notify(sql);
@@ -125,7 +135,7 @@ void Connection::Execute(const std::string& sql) {
 }
 
 ResultSet Connection::Query(const std::string& sql, bool withRowids) {
-  auto& e = engine();
+  auto& e = engineForStatement();
   RefuseNul(sql);
   ReadPending();
   notify(sql);
@@ -134,7 +144,7 @@ ResultSet Connection::Query(const std::string& sql, bool withRowids) {
 
 std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
                                                PendingReader& reader) {
-  auto& e = engine();
+  auto& e = engineForStatement();
   RefuseNul(sql);
   ReadPending();
   notify(sql);

@@ -61,6 +61,10 @@ class Engine {
   // Whether an outer transaction of a batch is open.
   virtual bool HoldsBatch() const { return false; }
   virtual bool SupportsRowids() const = 0;
+  // Whether the engine has a transaction open; nullopt when it cannot tell.
+  // The embedded engine ends a transaction by itself after some errors (a
+  // full disk, an I/O error).
+  virtual std::optional<bool> TransactionOpen() const { return std::nullopt; }
   // Rows changed by the last Execute; -1 when the engine cannot tell.
   virtual std::int64_t RowsAffected() const { return -1; }
   // The rowid of the last row inserted, where the engine has rowids.
@@ -74,6 +78,13 @@ struct ConnectionHooks {
   std::function<void(const std::string& connectionString, const std::string& sql)> onStatement;
   // Called before an open; it may throw ado::Error to make the open fail.
   std::function<void(const std::string& connectionString)> onOpen;
+  // Called once when a statement of the embedded engine starts to wait for
+  // another program that is writing its file, with the file and the longest
+  // wait in seconds (the connection's CommandTimeout).
+  std::function<void(const std::string& file, int seconds)> onWaitForWriter;
+  // Asked again and again while such a wait lasts: true ends it at once, and
+  // the statement fails as when the wait runs out.
+  std::function<bool()> endWait;
 };
 
 // Whoever holds a query of a connection open with rows still unread (a
@@ -95,8 +106,10 @@ class PendingReader {
 // doubled, so that it is read back whole; any other value stands as it is.
 std::string ConnectionStringValue(const std::string& value);
 
-// Opens the engine that a connection string names (see connection.cpp).
-std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout);
+// Opens the engine that a connection string names (see connection.cpp). The
+// embedded engine keeps `hooks` for its waits for other writers.
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout,
+                                   std::shared_ptr<ConnectionHooks> hooks = nullptr);
 
 class Connection {
  public:
@@ -127,6 +140,9 @@ class Connection {
   int State() const { return engine_ ? 1 : 0; }  // 0 closed, 1 open
 
   // Runs exactly one statement; text after it other than blanks and one ";" is an error.
+  // Inside a transaction that the engine has ended by itself (a full disk, an
+  // I/O error), this and every query is refused until RollbackTrans: a
+  // statement would otherwise run, and stay, on its own.
   void Execute(const std::string& sql);
   // A query read to the end at once.
   ResultSet Query(const std::string& sql, bool withRowids);
@@ -164,6 +180,9 @@ class Connection {
 
  private:
   Engine& engine();
+  // The engine for a statement or query: refused inside a transaction that
+  // the engine has ended by itself.
+  Engine& engineForStatement();
   void notify(const std::string& sql);
 
   std::shared_ptr<ConnectionHooks> hooks_;
