@@ -239,8 +239,10 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
         break;
       case ToolRunResult::Ending::kFailed:
         host.Finish(f);
-        err << "corrisel-prep: " << name << " failed: " << run.message << "\n"
-            << "corrisel-prep: nothing was changed\n";
+        err << "corrisel-prep: " << name << " failed: " << run.message << "\n";
+        if (!run.statement.empty() && run.message.find(run.statement) == std::string::npos)
+          err << "corrisel-prep: its last statement: " << run.statement << "\n";
+        err << "corrisel-prep: nothing was changed\n";
         result.status = kExitFailed;
         break;
       case ToolRunResult::Ending::kStopped:

@@ -84,6 +84,7 @@ ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& o
     if (ToolStopRequested()) return Stopped();
     result.ending = ToolRunResult::Ending::kFailed;
     result.message = e.what();
+    result.statement = f.strSQL;
   }
   return result;
 }

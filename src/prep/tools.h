@@ -54,7 +54,8 @@ struct ToolRunResult {
   };
   Ending ending = Ending::kDone;
   std::string message;
-  int signal = 0;  // kStopped: the signal that asked for the stop, 0 for none
+  std::string statement;  // kFailed: the last statement the tool built (strSQL)
+  int signal = 0;         // kStopped: the signal that asked for the stop, 0 for none
 };
 
 // Runs the tool on the open connections of `f` as one transaction on each
