@@ -44,10 +44,11 @@ ToolRunResult Stopped() {
 }  // namespace
 
 void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
-  // A tool's run is one long transaction. The window's batches would make
-  // it a savepoint inside an outer transaction: the engine would then keep
-  // the original of every page the run changes in memory, for a rollback to
-  // that savepoint that the plain transaction does without.
+  // A tool's run is one transaction and nothing more: BEGIN IMMEDIATE, then
+  // COMMIT or ROLLBACK. The window's batches group many short transactions;
+  // for one long unit they would only add a savepoint inside an outer
+  // transaction whose commit follows their own timing (and their pause for
+  // other writers), with nothing to gain.
   if (tool.needs & PrepTool::kPriceList) {
     f.cnADO1->BatchTransactions = false;
     OpenPriceListConnection(f);
