@@ -10,7 +10,6 @@
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 #include "prep/tools.h"
-#include "transfer/transfer.h"
 
 namespace corrisel {
 
