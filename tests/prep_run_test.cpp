@@ -287,10 +287,11 @@ TEST_F(ToolRun, AFullDiskInTheMiddleOfABuildChangesNothing) {
 }
 
 // The process of a run killed outright (SIGKILL, a power cut): the engine
-// never keeps what was not committed.
-class PipeHost : public corrisel::FormHost {
+// never keeps what was not committed. The child's screen kills its own
+// process at the given progress event of the split.
+class KillingHost : public corrisel::FormHost {
  public:
-  explicit PipeHost(int killAt) : killAt_(killAt) {}
+  explicit KillingHost(int killAt) : killAt_(killAt) {}
   void ShowMessage(const corrisel::frmBrisvale&, const std::string&, int) override {}
   void ProcessEvents(corrisel::frmBrisvale& f) override {
     if (Splitting(f) && ++splitEvents_ == killAt_) kill(getpid(), SIGKILL);
@@ -302,9 +303,8 @@ class PipeHost : public corrisel::FormHost {
 };
 
 TEST_F(ToolRun, AKilledBuildLeavesEveryTableAsItWas) {
-  std::string path;
   fixtures::TempDir dir;
-  path = dir.file("PriceList_SUBARU.mdb");
+  const std::string path = dir.file("PriceList_SUBARU.mdb");
   fixtures::BuildPrepPriceList(path, {.chunksListed = {1, 2}});
   {
     SqliteFile db(path, false);
@@ -320,16 +320,19 @@ TEST_F(ToolRun, AKilledBuildLeavesEveryTableAsItWas) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PipeHost host(2500);  // well into the split: the raw table cleaned, the numbered tables emptied and refilled
-    corrisel::frmBrisvale f(host);
-    f.ProgramFolder = dir.path().string();
-    corrisel::Form_Load(f);
-    f.strBrandName = "SUBARU";
-    f.txtPriceList.Text = path;
-    const corrisel::PrepTool& build = *corrisel::FindPrepTool("build-chunk-tables");
-    corrisel::OpenToolConnections(f, build);
-    corrisel::RunTool(f, build, {});
-    _exit(0);  // not reached
+    try {
+      KillingHost host(2500);  // well into the split: the raw table cleaned, the numbered tables emptied, half refilled
+      corrisel::frmBrisvale f(host);
+      f.ProgramFolder = dir.path().string();
+      corrisel::Form_Load(f);
+      f.strBrandName = "SUBARU";
+      f.txtPriceList.Text = path;
+      const corrisel::PrepTool& build = *corrisel::FindPrepTool("build-chunk-tables");
+      corrisel::OpenToolConnections(f, build);
+      corrisel::RunTool(f, build, {});
+    } catch (...) {
+    }
+    _exit(0);  // not reached when the kill came; no destructors: the temporary folder is the parent's
   }
   int raw = 0;
   ASSERT_EQ(waitpid(child, &raw, 0), child);
