@@ -86,6 +86,10 @@ TEST_F(AdoConnection, MissingOrForeignFilesFailAndCreateNothing) {
     EXPECT_THROW(cn.Open(), ado::Error);
     EXPECT_EQ(cn.State(), 0);
   }
+  // A folder is named as one, not as a file that is missing.
+  ado::Connection cn;
+  cn.SetConnectionString(AccessString(folder));
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "'" + folder + "' is a folder, not a database file.");
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(missing + "-wal"));
   EXPECT_EQ(fs::file_size(jet), jetSize);
@@ -175,9 +179,8 @@ TEST_F(AdoConnection, EmbeddedEngineSettings) {
   rs.Open("PRAGMA synchronous", cn);
   EXPECT_EQ(rs.Fields(0).ToLong(), 1);  // NORMAL
   rs.Close();
-  rs.Open("PRAGMA busy_timeout", cn);
-  EXPECT_EQ(rs.Fields(0).ToLong(), 20000);
-  rs.Close();
+  // The busy timeout is the engine's own handler (PRAGMA busy_timeout shows
+  // 0 for it); its limit of CommandTimeout is tested with the locking.
 }
 
 TEST_F(AdoConnection, TransactionsCommitAndRollBack) {
@@ -205,6 +208,48 @@ TEST_F(AdoConnection, TransactionsCommitAndRollBack) {
   // Outside a transaction every statement stands on its own.
   cn.Execute("Insert Into T Values( 3, 'auto' )");
   EXPECT_EQ(Count(), 2);
+}
+
+// A full disk makes the engine end the whole transaction by itself. The
+// statements after it would run on their own and stay: they are refused
+// until the transaction is rolled back, and nothing of it reaches the file.
+TEST_F(AdoConnection, AfterTheEngineEndsATransactionItselfNothingMoreRunsInIt) {
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "plain");
+    fixtures::SqliteFile(path, false).Exec("DELETE FROM T");
+    ado::Connection cn;
+    cn.SetConnectionString(AccessString(path));
+    cn.BatchTransactions = batched;
+    cn.Open();
+    const long pages = fixtures::SqliteFile(path, false).Scalar("PRAGMA page_count").ToLong();
+    cn.Execute("PRAGMA max_page_count = " + std::to_string(pages + 2));
+    cn.BeginTrans();
+    cn.Execute("Insert Into T Values( 1, 'first' )");
+    const std::string big(3000, 'x');
+    std::optional<std::string> full;
+    for (int i = 0; i < 20 && !full; ++i)
+      full = ErrorOf([&] { cn.Execute("Insert Into T Values( 2, '" + big + "' )"); });
+    ASSERT_TRUE(full.has_value());
+    EXPECT_NE(full->find("full"), std::string::npos) << *full;
+    const auto refused = ErrorOf([&] { cn.Execute("Insert Into T Values( 3, 'after' )"); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("ended the transaction itself"), std::string::npos) << *refused;
+    EXPECT_TRUE(ErrorOf([&] {
+                  ado::Recordset rs;
+                  rs.Open("Select ID From T", cn);
+                }).has_value());
+    EXPECT_TRUE(cn.InTransaction());
+    try {
+      cn.RollbackTrans();
+    } catch (const ado::Error&) {
+      // nothing left to roll back in the engine
+    }
+    EXPECT_FALSE(cn.InTransaction());
+    EXPECT_EQ(Count(), 0);
+    cn.Execute("Insert Into T Values( 4, 'next' )");  // the connection goes on
+    cn.Close();
+    EXPECT_EQ(Count(), 1);
+  }
 }
 
 TEST_F(AdoConnection, CloseOrDestructionRollsBackAnOpenTransaction) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ado/ado.h"
 #include "fixtures/access_connection.h"
@@ -130,14 +131,73 @@ TEST_F(AdoLocking, SwitchToWalWaitsForAnotherProgramsLock) {
   rs.Close();
 }
 
-// The wait has its limit: the command timeout.
+// The wait has its limit: the command timeout. The error names the file.
 TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
   auto cn = fixtures::OpenAccessConnection(path, 1);
   LockHolder holder(path, 2500ms);
   const auto start = Clock::now();
-  EXPECT_THROW(cn->BeginTrans(), ado::Error);
+  try {
+    cn->BeginTrans();
+    ADD_FAILURE() << "no error";
+  } catch (const ado::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("database is locked: another program is writing " + path),
+              std::string::npos)
+        << e.what();
+  }
   EXPECT_FALSE(cn->InTransaction());
   EXPECT_GE(Clock::now() - start, 800ms);
+}
+
+// The hooks hear once, with the file and the limit, that a statement waits
+// for another writer; a statement that gets the lock after the wait goes on.
+TEST_F(AdoLocking, AWaitIsAnnouncedOnceWithItsFile) {
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  std::vector<std::string> heard;
+  hooks->onWaitForWriter = [&](const std::string& file, int seconds) {
+    heard.push_back(file + " " + std::to_string(seconds));
+  };
+  ado::Connection cn(hooks);
+  cn.SetConnectionString(AccessConnectionString(path));
+  cn.CommandTimeout = 20;
+  cn.Open();
+  const auto start = Clock::now();
+  {
+    LockHolder holder(path, 600ms);
+    cn.Execute("Insert Into T Values( 1, 'ours' )");  // waits here, through many sleeps
+  }
+  EXPECT_GE(Clock::now() - start, 400ms);
+  EXPECT_EQ(heard, std::vector<std::string>{path + " 20"});
+  cn.BeginTrans();  // no wait: nothing more is heard
+  cn.CommitTrans();
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 2);
+}
+
+// A wait can be ended at once from outside (Ctrl-C in corrisel-prep), long
+// before its limit: the statement then fails as when the wait runs out.
+TEST_F(AdoLocking, AWaitEndsAtOnceWhenAskedTo) {
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  std::atomic<bool> end{false};
+  hooks->endWait = [&] { return end.load(); };
+  Clock::time_point announced;
+  hooks->onWaitForWriter = [&](const std::string&, int) { announced = Clock::now(); };
+  ado::Connection cn(hooks);
+  cn.SetConnectionString(AccessConnectionString(path));
+  cn.CommandTimeout = 20;
+  cn.Open();
+  LockHolder holder(path, 2500ms);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(300ms);
+    end = true;
+  });
+  const auto start = Clock::now();
+  EXPECT_THROW(cn.BeginTrans(), ado::Error);
+  const auto waited = Clock::now() - start;
+  stopper.join();
+  EXPECT_FALSE(cn.InTransaction());
+  EXPECT_LT(announced - start, 200ms);  // said at the start, not at the end
+  EXPECT_GE(waited, 250ms);
+  EXPECT_LT(waited, 1500ms);  // well before the holder lets go
 }
 
 }  // namespace

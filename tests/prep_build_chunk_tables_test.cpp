@@ -230,9 +230,10 @@ TEST(BuildChunkTables, TheFiftyFirstTableTakesEveryFurtherRow) {
   EXPECT_EQ(db->Scalar("Select Max(PartNO) From PriceList_51").ToText(), "P0000105");
 }
 
-// A build that cannot finish stops before it empties or rewrites anything:
-// the numbered tables keep the list a transfer reads, and the raw tables
-// keep their rows as they were.
+// A build that cannot finish, run as corrisel-prep runs it (one
+// transaction), changes nothing: the numbered tables keep the list a
+// transfer reads, the intermediate table its rows, and the raw tables their
+// rows as they were, clean-up and all. The error says what is missing.
 struct RefusalCase {
   const char* name;
   std::vector<int> listed;
@@ -258,17 +259,13 @@ TEST_P(BuildRefusalTest, LeavesEveryTableAsItWas) {
     fixtures::InsertValues(*db, "PriceList", Raw("A", "STAGED", 1));
     db->Exec("COMMIT");
   }
-  try {
-    corrisel::BuildChunkTables(*fx.form);
-    FAIL() << "no error";
-  } catch (const ado::Error& e) {
-    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("Nothing was changed"), std::string::npos) << e.what();
-  }
+  const auto before = fixtures::TableContents(fx.path);
+  const corrisel::ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "build-chunk-tables");
+  EXPECT_EQ(r.ending, corrisel::ToolRunResult::Ending::kFailed);
+  EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+  EXPECT_EQ(fixtures::TableContents(fx.path), before);
   auto db = fx.Db();
   EXPECT_EQ(TextColumn(*db, "Select PartNO From PriceList_1"), std::vector<std::string>{"OLD"});
-  EXPECT_EQ(TextColumn(*db, "Select PartNO From PriceList"), std::vector<std::string>{"STAGED"});
-  EXPECT_EQ(db->Count("PriceNew_1"), c.rows + 1);
   EXPECT_EQ(db->Count("PriceNew_1", "Model_1 = '-' And EName Is Null"), 1);
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
@@ -277,12 +274,33 @@ TEST_P(BuildRefusalTest, LeavesEveryTableAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildRefusalTest,
     ::testing::Values(
-        // 10,001 raw rows need two tables; only the first is listed.
+        // 10,001 kept rows need two tables; only the first is listed.
         RefusalCase{"TenThousandAndOneRowsWithOneTableListed", {1}, 10000, "does not list PriceList_2;"},
         RefusalCase{"TheFirstTableNotListed", {2}, 0, "does not list PriceList_1;"},
         // A listed table the build would empty is missing.
         RefusalCase{"AListedTableThatDoesNotExist", {1, 60}, 0, "PriceList_60"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// What the split counts are the rows kept after the duplicates went: 10,001
+// raw rows of which one is a cheaper repeat fit the one table listed.
+TEST(BuildChunkTables, TenThousandRowsLeftAfterTheRepeatsFitOneListedTable) {
+  PrepFixture fx({.chunksListed = {1}, .chunksCreated = {1}});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 1; i <= 10000; ++i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    RowValues cheaper = fixtures::GeneratedRawRow(7);
+    cheaper["Price"] = 50;
+    fixtures::InsertValues(*db, "PriceNew_1", cheaper);
+    db->Exec("COMMIT");
+  }
+  const corrisel::ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "build-chunk-tables");
+  EXPECT_EQ(r.ending, corrisel::ToolRunResult::Ending::kDone) << r.message;
+  auto db = fx.Db();
+  EXPECT_EQ(db->Count("PriceList_1"), 10000);
+  EXPECT_EQ(db->Count("PriceList_1", "Price = 50"), 0);
+  EXPECT_EQ(db->Count("PriceList"), 0);
+}
 
 TEST(BuildChunkTables, OnceTheTableIsListedTheNextRunWritesIt) {
   PrepFixture fx({.chunksListed = {2}});
@@ -309,12 +327,14 @@ TEST(BuildChunkTables, TheSplitWritesNoRowToATableThatIsNotListed) {
   EXPECT_EQ(db->Count("PriceList"), 3);
 }
 
-TEST(BuildChunkTables, AListedRawTableThatDoesNotExistStopsTheBuildBeforeAnythingChanges) {
+TEST(BuildChunkTables, AListedRawTableThatDoesNotExistStopsTheBuildAndChangesNothing) {
   PrepFixture fx({.priceNew = {1, 4}, .chunksListed = {1}});
   fixtures::InsertValues(*fx.Db(), "PriceNew_1", Raw("A", "A-1", 5));
   fixtures::InsertValues(*fx.Db(), "PriceList_1", Raw("A", "OLD", 1));
   fx.Db()->Exec("DROP TABLE PriceNew_4");
-  EXPECT_THROW(corrisel::BuildChunkTables(*fx.form), ado::Error);
+  const corrisel::ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "build-chunk-tables");
+  EXPECT_EQ(r.ending, corrisel::ToolRunResult::Ending::kFailed);
+  EXPECT_NE(r.message.find("PriceNew_4"), std::string::npos) << r.message;
   EXPECT_NE(fx.form->strSQL.find("PriceNew_4"), std::string::npos) << fx.form->strSQL;
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName Is Null"), 1);
   EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -108,7 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "not \"2147483648\""},
                       UsageCase{"BothParvexAndServer",
                                 {"purge-parts-without-partno", "--parvex", kNoParvex, "--server", "s"},
-                                "either --parvex or --server"}),
+                                "either --parvex or --server"},
+                      UsageCase{"EmptyPriceList", {"clear-chunk-tables", "--pricelist", ""},
+                                "--pricelist needs a name, not an empty text"},
+                      UsageCase{"EmptyParvex", {"purge-parts-without-partno", "--parvex", ""},
+                                "--parvex needs a name, not an empty text"},
+                      UsageCase{"ServerAlone", {"purge-parts-without-partno", "--server", "s"},
+                                "--server needs --database, --uid and --pwd as well; missing: --database, --uid, --pwd"},
+                      UsageCase{"ServerWithoutPassword",
+                                {"purge-parts-without-partno", "--server", "s", "--database", "d", "--uid", "sa"},
+                                "missing: --pwd"},
+                      UsageCase{"PriceListIsAFolder", {"clear-chunk-tables", "--pricelist", "/tmp"},
+                                "--pricelist names the folder /tmp; give the database file in it"},
+                      UsageCase{"ParvexIsAFolder", {"purge-parts-without-partno", "--parvex", "/tmp"},
+                                "--parvex names the folder /tmp; give the database file in it"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(PrepCommand, HelpShowsRequiredOptionsWithTheirValuesAndTheBuildsBrand) {
@@ -127,7 +141,9 @@ TEST(PrepCommand, HelpShowsRequiredOptionsWithTheirValuesAndTheBuildsBrand) {
   for (const corrisel::PrepTool& t : corrisel::PrepTools()) {
     const std::string help = t.help;
     for (const char* brand : {"FORD", "HONDA", "ISUZU"})
-      if (Has(help, brand)) EXPECT_TRUE(Has(help, "the build's brand")) << help;
+      if (Has(help, brand)) {
+        EXPECT_TRUE(Has(help, "the build's brand")) << help;
+      }
   }
 }
 
@@ -175,10 +191,14 @@ TEST(PrepCommand, OpensBothDatabasesForAToolThatNeedsThem) {
 TEST(PrepCommand, AFailingToolEndsWithStatusOneAndItsError) {
   fixtures::PrepFixture fx({.chunksListed = {60}});
   fx.form.reset();
+  fixtures::InsertValues(*fx.Db(), "PriceList_Count", {{"Count", 1}});
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
   const Result r = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "clear-chunk-tables failed: ")) << r.err;
   EXPECT_TRUE(Has(r.err, "PriceList_60")) << r.err;
+  EXPECT_TRUE(Has(r.err, "\ncorrisel-prep: nothing was changed\n")) << r.err;
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);  // emptied before the missing table, then rolled back
   const Result missing = RunPrep(fx.dir, {"clear-chunk-tables", "--pricelist", fx.dir.file("none.mdb")});
   EXPECT_EQ(missing.status, 1);
 }
@@ -302,12 +322,94 @@ TEST(PrepCommand, AFileAnotherRunHoldsIsRefusedAndNothingChanges) {
   EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
 }
 
-// Ctrl-C (SIGINT) or SIGTERM during a build: the tool finishes the row it is
-// on, says on a line of its own that it was interrupted and that the tables
-// are incomplete until it is run again, and exits 130.
+// corrisel-prep started beside the test: its standard output a pipe the test
+// reads as it comes, its standard error a file.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  std::string errFile;
+  std::string shown;  // standard output read so far
+
+  Child(const fixtures::TempDir& dir, const std::vector<std::string>& args) : errFile(dir.file("stderr.txt")) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, 2);
+      close(fds[0]);
+      std::vector<char*> argv = {const_cast<char*>(CORRISEL_PREP_EXE)};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(CORRISEL_PREP_EXE, argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fds[0];
+  }
+  // Reads standard output until `what` has been shown (or it ends).
+  bool ReadUntil(const std::string& what) {
+    char c;
+    while (shown.find(what) == std::string::npos && read(out, &c, 1) == 1) shown += c;
+    return shown.find(what) != std::string::npos;
+  }
+  // Reads the rest and waits for the end; the raw status of waitpid.
+  int Wait() {
+    char buf[4096];
+    for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+    close(out);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return raw;
+  }
+  std::string Err() const {
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+// Ctrl-C (SIGINT) or SIGTERM during a build: the tool stops after the row it
+// is on, rolls back, says on a line of its own that it was stopped and that
+// nothing was changed, and ends by the same signal, so that a shell loop
+// over tools stops too. Every table is as it was before the run.
 class PrepSignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(PrepSignalTest, StopsBetweenRowsSaysSoAndExits130) {
+TEST_P(PrepSignalTest, StopsRollsBackSaysSoAndEndsByTheSignal) {
+  fixtures::PrepFixture fx({.chunksListed = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    db->Exec("BEGIN");
+    for (int i = 1; i <= 20000; ++i) fixtures::InsertValues(*db, "PriceNew_1", fixtures::GeneratedRawRow(i));
+    fixtures::InsertValues(*db, "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
+    db->Exec("COMMIT");
+  }
+  fx.form.reset();
+  const auto before = fixtures::TableContents(fx.path);
+  Child child(fx.dir, {"build-chunk-tables", "--pricelist", fx.path});
+  ASSERT_GT(child.pid, 0);
+  // The first progress line comes at once; the build then has many seconds to go.
+  ASSERT_TRUE(child.ReadUntil("\n"));
+  ASSERT_EQ(kill(child.pid, GetParam()), 0);
+  const int raw = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(raw)) << raw;
+  EXPECT_EQ(WTERMSIG(raw), GetParam());
+  const std::string how = GetParam() == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM";
+  EXPECT_EQ(child.Err(), "corrisel-prep: build-chunk-tables was stopped by " + how + "; nothing was changed\n");
+  EXPECT_FALSE(Has(child.shown, "done")) << child.shown;
+  EXPECT_EQ(child.shown.back(), '\n');
+  EXPECT_EQ(fixtures::TableContents(fx.path), before);
+  EXPECT_EQ(fixtures::SqliteFile(fx.path, false).Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// A loop of the shell over several tools stops at the tool that Ctrl-C
+// stopped: Ctrl-C reaches the whole process group of the terminal, and the
+// shell ends its loop only when the tool ended by the signal (a tool that
+// merely exited would have the loop go on with the next one).
+TEST(PrepCommand, AShellLoopStopsAtTheToolThatCtrlCStopped) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash";
   fixtures::PrepFixture fx({.chunksListed = {1, 2, 3}});
   {
     auto db = fx.Db();
@@ -316,41 +418,74 @@ TEST_P(PrepSignalTest, StopsBetweenRowsSaysSoAndExits130) {
     db->Exec("COMMIT");
   }
   fx.form.reset();
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const std::string errFile = fx.dir.file("stderr.txt");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], 1);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, 2);
-    close(out[0]);
-    execl(CORRISEL_PREP_EXE, CORRISEL_PREP_EXE, "build-chunk-tables", "--pricelist", fx.path.c_str(),
-          static_cast<char*>(nullptr));
+  const std::string after = fx.dir.file("after.txt");
+  const std::string loop = "for t in build-chunk-tables clear-chunk-tables; do " + ShellQuoted(CORRISEL_PREP_EXE) +
+                           " $t --pricelist " + ShellQuoted(fx.path) + "; echo $t >> " + ShellQuoted(after) +
+                           "; done";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t shell = fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    setpgid(0, 0);  // a group of its own, as a terminal's foreground job
+    dup2(fds[1], 1);
+    close(fds[0]);
+    execl("/bin/bash", "bash", "-c", loop.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  close(out[1]);
-  // The first progress line comes at once; the build then has many seconds to go.
+  setpgid(shell, shell);
+  close(fds[1]);
   std::string shown;
   char c;
-  while (shown.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) shown += c;
-  ASSERT_EQ(kill(child, GetParam()), 0);
+  while (shown.find('\n') == std::string::npos && read(fds[0], &c, 1) == 1) shown += c;
+  ASSERT_EQ(kill(-shell, SIGINT), 0);  // Ctrl-C
   char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
+  while (read(fds[0], buf, sizeof buf) > 0) {
+  }
+  close(fds[0]);
   int raw = 0;
-  ASSERT_EQ(waitpid(child, &raw, 0), child);
-  ASSERT_TRUE(WIFEXITED(raw)) << raw;
-  EXPECT_EQ(WEXITSTATUS(raw), 130);
-  std::ifstream in(errFile);
-  std::stringstream err;
-  err << in.rdbuf();
-  EXPECT_EQ(err.str(),
-            "corrisel-prep: build-chunk-tables was interrupted after the row it was on; the tables it works on are "
-            "incomplete until it is run again\n");
-  EXPECT_FALSE(Has(shown, "done")) << shown;
-  EXPECT_EQ(shown.back(), '\n');
+  ASSERT_EQ(waitpid(shell, &raw, 0), shell);
+  EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT) << raw;
+  EXPECT_FALSE(std::ifstream(after).good()) << "the loop went on";
+}
+
+// Another program writing the price list makes the tool wait: it says so at
+// once on a line of its own, naming the file, and goes on when the other
+// program has finished. Ctrl-C ends such a wait at once.
+TEST(PrepCommand, WaitsForAnotherProgramWritingTheFileAndSaysSo) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
+  fx.form.reset();
+  const std::string waits = "clear-chunk-tables waits for another program that is writing " + fx.path + " (up to 20 s";
+  {
+    fixtures::SqliteFile other(fx.path, false);
+    other.Exec("BEGIN IMMEDIATE");
+    other.Exec("INSERT INTO PriceNew_Count (Count) VALUES (9)");
+    Child child(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
+    ASSERT_TRUE(child.ReadUntil(waits + "; Ctrl-C ends the wait)\n")) << child.shown;
+    other.Exec("COMMIT");
+    const int raw = child.Wait();
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << child.Err();
+    EXPECT_TRUE(Has(child.shown, "clear-chunk-tables: done\n")) << child.shown;
+  }
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
+
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
+  fixtures::SqliteFile other(fx.path, false);
+  other.Exec("BEGIN IMMEDIATE");
+  other.Exec("INSERT INTO PriceNew_Count (Count) VALUES (10)");
+  Child child(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
+  ASSERT_TRUE(child.ReadUntil(waits)) << child.shown;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  const int raw = child.Wait();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // not the 20 s of the wait
+  ASSERT_TRUE(WIFSIGNALED(raw)) << raw;
+  EXPECT_EQ(WTERMSIG(raw), SIGINT);
+  EXPECT_EQ(child.Err(), "corrisel-prep: clear-chunk-tables was stopped by Ctrl-C (SIGINT); nothing was changed\n");
+  other.Exec("COMMIT");
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PrepSignalTest, ::testing::Values(SIGINT, SIGTERM),

@@ -3,6 +3,7 @@
 // then; messages on lines of their own.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "cli/prep_command.h"
@@ -140,6 +141,25 @@ TEST(ConsoleHost, AToolOnFiveThousandRowsWritesAFewLinesIntoALog) {
   EXPECT_LE(Count(out.str(), "\n"), 6) << out.str();
   EXPECT_LT(out.str().size(), 1000u);
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'N'"), 5000);
+}
+
+// Called in this process, the command reports the signal whose stop request
+// ended the run (main then ends the process by it), with the status a shell
+// would show, and changes nothing.
+TEST(PrepCommandInProcess, AStopReportsItsSignalAndChangesNothing) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
+  fx.form.reset();
+  corrisel::RequestToolStop(SIGTERM);
+  std::ostringstream out, err;
+  const corrisel::PrepCommandResult r =
+      corrisel::RunPrepCommand({"clear-chunk-tables", "--pricelist", fx.path}, fx.dir.path().string(), out, err, 0);
+  corrisel::ClearToolStop();
+  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_EQ(err.str(), "corrisel-prep: clear-chunk-tables was stopped by SIGTERM; nothing was changed\n");
+  EXPECT_EQ(out.str().find("done"), std::string::npos) << out.str();
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 1);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NullCase{"PartNew", "PartNew", "PriceList_New: PartNew is Null in the row of part number B-7"},
                       NullCase{"FPartNew", "FPartNew", "PriceList_New: FPartNew is Null in the row of part number B-7"},
                       NullCase{"TName", "TName", "PriceList_New: TName is Null in the row of part number B-7"},
-                      NullCase{"PartNO", "PartNO", "PriceList_New: PartNO is Null in a row without part number"}),
+                      NullCase{"PartNO", "PartNO", "PriceList_New: PartNO is Null in a row without part number (Kind 'G'"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(MergePriceListNewToChunkTables, ASecondRunChangesNothingMore) {

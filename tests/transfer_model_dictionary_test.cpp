@@ -192,7 +192,7 @@ class ModelDictionaryTool : public ::testing::TestWithParam<ToolCase> {
     std::ostringstream out, err;
     const int status = corrisel::RunPrepCommand(
         {"link-part-to-model", "--parvex", t->parvexPath, "--part-id", std::to_string(partId), "--model", model},
-        t->dir.path().string(), out, err, 0);
+        t->dir.path().string(), out, err, 0).status;
     EXPECT_EQ(status, corrisel::kExitDone) << err.str();
   }
 

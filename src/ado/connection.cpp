@@ -35,14 +35,15 @@ void RefuseNul(const std::string& sql) {
 // A driver the ODBC manager knows is used through ODBC, with the string
 // unchanged. The Access drivers, where the manager has none, are served by the
 // embedded SQLite engine on the dbq file.
-std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout) {
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout,
+                                   std::shared_ptr<ConnectionHooks> hooks) {
   detail::ConnectionStringParts parts(connectionString);
   if (auto driver = parts.Get("driver")) {
     if (detail::OdbcDriverInstalled(*driver)) return detail::OpenOdbcEngine(connectionString, commandTimeout);
     if (IsAccessDriver(*driver)) {
       auto dbq = parts.Get("dbq");
       if (!dbq || dbq->empty()) throw Error("No database file (dbq) in the connection string.");
-      return detail::OpenSqliteEngine(*dbq, commandTimeout);
+      return detail::OpenSqliteEngine(*dbq, commandTimeout, std::move(hooks));
     }
     throw Error("[ODBC Driver Manager] Data source name not found and no default driver specified: driver {" +
                 *driver + "} is not installed.");
@@ -73,7 +74,7 @@ void Connection::SetConnectionString(const std::string& s) {
 void Connection::Open() {
   if (engine_) throw Error(kObjectOpen);
   if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
-  engine_ = OpenEngine(connectionString_, CommandTimeout);
+  engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
   engine_->SetBatched(BatchTransactions);
   inTransaction_ = false;
 }

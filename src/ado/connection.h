@@ -74,6 +74,13 @@ struct ConnectionHooks {
   std::function<void(const std::string& connectionString, const std::string& sql)> onStatement;
   // Called before an open; it may throw ado::Error to make the open fail.
   std::function<void(const std::string& connectionString)> onOpen;
+  // Called once when a statement of the embedded engine starts to wait for
+  // another program that is writing its file, with the file and the longest
+  // wait in seconds (the connection's CommandTimeout).
+  std::function<void(const std::string& file, int seconds)> onWaitForWriter;
+  // Asked again and again while such a wait lasts: true ends it at once, and
+  // the statement fails as when the wait runs out.
+  std::function<bool()> endWait;
 };
 
 // Whoever holds a query of a connection open with rows still unread (a
@@ -95,8 +102,10 @@ class PendingReader {
 // doubled, so that it is read back whole; any other value stands as it is.
 std::string ConnectionStringValue(const std::string& value);
 
-// Opens the engine that a connection string names (see connection.cpp).
-std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout);
+// Opens the engine that a connection string names (see connection.cpp). The
+// embedded engine keeps `hooks` for its waits for other writers.
+std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout,
+                                   std::shared_ptr<ConnectionHooks> hooks = nullptr);
 
 class Connection {
  public:

@@ -23,8 +23,10 @@ class ConnectionStringParts {
   std::vector<std::pair<std::string, std::string>> pairs_;  // key in lower case
 };
 
-// The embedded engine on an existing SQLite file; never creates one.
-std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout);
+// The embedded engine on an existing SQLite file; never creates one. `hooks`
+// (may be null) hear of its waits for other writers and may end them.
+std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout,
+                                         std::shared_ptr<ConnectionHooks> hooks = nullptr);
 
 // An ODBC connection through the driver manager, the string passed unchanged.
 std::unique_ptr<Engine> OpenOdbcEngine(const std::string& connectionString, int commandTimeout);

@@ -1,11 +1,13 @@
 // The embedded engine: an SQLite file opened in place of an Access file.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -103,7 +105,7 @@ class Statement {
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw Error(sqlite3_errmsg(db_));
+    ThrowStepError(db_);
   }
   sqlite3_stmt* get() { return st_; }
 
@@ -238,8 +240,11 @@ class SqliteCursor : public Cursor {
 
 class SqliteEngine : public Engine, private StepFailures {
  public:
-  SqliteEngine(const std::string& path, int commandTimeout) {
+  SqliteEngine(const std::string& path, int commandTimeout, std::shared_ptr<ConnectionHooks> hooks)
+      : path_(path), hooks_(std::move(hooks)) {
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+      throw Error("'" + path + "' is a folder, not a database file.");
     if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
     if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
     // A connection is used by one thread at a time: the engine's own locking
@@ -253,11 +258,12 @@ class SqliteEngine : public Engine, private StepFailures {
     try {
       sqlite3_extended_result_codes(db_, 1);
       busyMs_ = commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX;
-      sqlite3_busy_timeout(db_, busyMs_);
+      sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
       Run(kJournalSizeLimit);
       GatherMissingStatistics(db_, busyMs_);
+      sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);  // the statistics set a busy timeout of their own
       statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
       sqlite3_close(db_);
@@ -483,19 +489,76 @@ class SqliteEngine : public Engine, private StepFailures {
   // once as busy, without the busy handler: they are tried again until the
   // busy timeout has passed.
   void RunWaitingForLock(const std::string& sql) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs_);
+    waitStart_ = Clock::now();
+    waitAnnounced_ = false;
+    inLockLoop_ = true;
+    struct LoopEnd {
+      bool& flag;
+      ~LoopEnd() { flag = false; }
+    } loopEnd{inLockLoop_};
+    const auto deadline = waitStart_ + std::chrono::milliseconds(busyMs_);
     for (;;) {
       try {
         Run(sql);
         return;
       } catch (const Error&) {
         if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) throw;
-        if (std::chrono::steady_clock::now() >= deadline) throw;
-        sqlite3_sleep(20);
+        AnnounceWait();
+        if (Clock::now() >= deadline || WaitEnded()) throw;
+        SleepUnlessEnded(std::chrono::milliseconds(20));
       }
     }
   }
 
+  // The engine's busy handler: a statement that needs a lock another
+  // connection holds waits in sleeps that grow as those of SQLite's own
+  // handler do (1 ms up to 100 ms), until the busy timeout has passed since
+  // the wait began. The hooks hear once that a wait began and may end it
+  // between two sleeps. 0 gives up: the statement fails as busy.
+  static int OnBusy(void* self, int count) noexcept {
+    try {
+      return static_cast<SqliteEngine*>(self)->WaitForLock(count) ? 1 : 0;
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  bool WaitForLock(int count) {
+    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const auto now = Clock::now();
+    if (count == 0 && !inLockLoop_) {
+      waitStart_ = now;
+      waitAnnounced_ = false;
+    }
+    if (count == 0) AnnounceWait();
+    const auto left = std::chrono::milliseconds(busyMs_) - (now - waitStart_);
+    if (left <= Clock::duration::zero() || WaitEnded()) return false;
+    const int step = kSleepsMs[std::min<std::size_t>(static_cast<std::size_t>(count), std::size(kSleepsMs) - 1)];
+    SleepUnlessEnded(std::min<Clock::duration>(std::chrono::milliseconds(step), left));
+    return !WaitEnded();
+  }
+
+  // Sleeps in slices of 10 ms at most, so that a request to end the wait is
+  // heard at once.
+  void SleepUnlessEnded(Clock::duration d) {
+    const auto until = Clock::now() + d;
+    for (auto now = Clock::now(); now < until && !WaitEnded(); now = Clock::now())
+      std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(10)));
+  }
+
+  void AnnounceWait() {
+    if (waitAnnounced_) return;
+    waitAnnounced_ = true;
+    if (hooks_ && hooks_->onWaitForWriter) hooks_->onWaitForWriter(path_, busyMs_ / 1000);
+  }
+
+  bool WaitEnded() const { return hooks_ && hooks_->endWait && hooks_->endWait(); }
+
+  std::string path_;
+  std::shared_ptr<ConnectionHooks> hooks_;
+  Clock::time_point waitStart_;
+  bool waitAnnounced_ = false;
+  bool inLockLoop_ = false;  // RunWaitingForLock is retrying a statement
   sqlite3* db_ = nullptr;
   int busyMs_ = 0;
   bool batched_ = false;
@@ -513,8 +576,9 @@ class SqliteEngine : public Engine, private StepFailures {
 
 }  // namespace
 
-std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout) {
-  return std::make_unique<SqliteEngine>(path, commandTimeout);
+std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout,
+                                         std::shared_ptr<ConnectionHooks> hooks) {
+  return std::make_unique<SqliteEngine>(path, commandTimeout, std::move(hooks));
 }
 
 }  // namespace ado::detail

@@ -84,7 +84,17 @@ bool StatementLease::Step() {
   const int rc = sqlite3_step(st_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw Error(sqlite3_errmsg(sqlite3_db_handle(st_)));
+  ThrowStepError(sqlite3_db_handle(st_));
+}
+
+void ThrowStepError(sqlite3* db) {
+  std::string message = sqlite3_errmsg(db);
+  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY) {
+    const char* file = sqlite3_db_filename(db, "main");
+    message += ": another program is writing " + std::string(file && *file ? file : "the database") +
+               ", and the wait for it to finish ran out";
+  }
+  throw Error(message);
 }
 
 StatementCache::~StatementCache() {

@@ -66,6 +66,11 @@ struct StatementLease::Slot {
 
 inline StatementLease::Header* StatementLease::header() const { return slot_ ? &slot_->header : nullptr; }
 
+// The error of a step that failed: the engine's message, and when another
+// connection held the lock the step needed until the wait for it ran out,
+// the file that the other program is writing.
+[[noreturn]] void ThrowStepError(sqlite3* db);
+
 class StatementCache {
  public:
   explicit StatementCache(sqlite3* db) : db_(db) {}

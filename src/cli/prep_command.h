@@ -11,11 +11,22 @@
 
 namespace corrisel {
 
-// The exit statuses of corrisel-prep.
+// The exit statuses of corrisel-prep. A run stopped by SIGINT or SIGTERM
+// has no status of its own: it ends by that signal (a shell shows 128 + the
+// signal, 130 for Ctrl-C), so that a shell loop over several tools stops too.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;       // the tool, a connection or the hold on the file failed
-inline constexpr int kExitUsage = 2;        // the command line is wrong; nothing was opened
-inline constexpr int kExitInterrupted = 130;  // stopped between rows on SIGINT or SIGTERM
+inline constexpr int kExitFailed = 1;  // the tool failed (nothing changed), left entries it lists, or the file is held
+inline constexpr int kExitUsage = 2;   // the command line is wrong; nothing was opened
+
+// How the command ended.
+struct PrepCommandResult {
+  // The exit status; for a stop, 128 + the signal, the status a shell shows
+  // for a process that the signal ended.
+  int status = kExitDone;
+  // The signal (SIGINT, SIGTERM) whose stop request ended the run, or 0.
+  // main ends the process by it once everything is written out.
+  int signal = 0;
+};
 
 // Runs the command whose arguments follow the program name. `programFolder`
 // is the folder of the executable (the site profiles put the price list
@@ -23,10 +34,13 @@ inline constexpr int kExitInterrupted = 130;  // stopped between rows on SIGINT 
 // `terminalColumns` is the width of the terminal `out` writes to, or 0 when
 // it is no terminal. The whole command line is checked before any file is
 // opened. A tool on the price list holds the file for its run (a second run
-// on it is refused). A stop asked for with RequestToolStop (the signal
-// handlers of main) ends the tool between rows. Returns the exit status.
-int RunPrepCommand(const std::vector<std::string>& args, const std::string& programFolder, std::ostream& out,
-                   std::ostream& err, int terminalColumns);
+// on it is refused). The run is one transaction on each database the tool
+// writes (RunTool): an error or a stop asked for with RequestToolStop (the
+// signal handlers of main) changes nothing, and the command says so. A wait
+// for another program writing a file is announced on a line of its own, and
+// a stop request ends it at once.
+PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std::string& programFolder,
+                                 std::ostream& out, std::ostream& err, int terminalColumns);
 
 // The columns a character takes on a terminal: 0 for the marks written above
 // or below the letter before them (Thai vowels and tone marks, combining

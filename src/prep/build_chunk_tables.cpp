@@ -1,8 +1,5 @@
 // The chunk-table build: its entry, the emptying of its tables and the
 // staging of the raw rows in the intermediate table PriceList.
-#include <algorithm>
-#include <climits>
-
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -114,52 +111,10 @@ void StageRawTable(frmBrisvale& f, std::int16_t number) {
   f.rsList->Close();
 }
 
-// Runs one query of the checks; a table it cannot read stops the build
-// with the count table that lists it, before anything was changed.
-template <class Read>
-void CheckListedTable(frmBrisvale& f, const std::string& countTable, const std::string& table, Read read) {
-  try {
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    read();
-    f.rsCheck->Close();
-  } catch (const ado::Error& e) {
-    throw ado::Error(countTable + " lists " + table + ", which cannot be read (" + e.what() +
-                     "). Nothing was changed.");
-  }
-}
-
-// The rows the listed raw tables can stage at most: every row with a part
-// number (a table listed twice is staged twice). Stage 2 may keep fewer.
-std::int32_t RawRowsWithPartNo(frmBrisvale& f) {
-  std::int64_t rows = 0;
-  for (std::int16_t n : ListedNumbers(f, "PriceNew_Count")) {
-    const std::string table = "PriceNew_" + std::to_string(n);
-    f.strSQL = "Select Count(PartNO) As Rec_Count From " + table + " Where PartNO <> ''";
-    CheckListedTable(f, "PriceNew_Count", table,
-                     [&] { rows += f.rsCheck->Eof() ? 0 : f.rsCheck->Fields("Rec_Count").ToLong(); });
-  }
-  return static_cast<std::int32_t>(std::min<std::int64_t>(rows, INT32_MAX));
-}
-
-// Checks, before anything is emptied or rewritten, that every table the
-// build empties exists and that PriceList_Count lists every table the split
-// may write. A build that stopped only after the listed tables were emptied
-// would leave a transfer nothing to read.
-void RequireTablesForTheBuild(frmBrisvale& f) {
-  for (std::int16_t n : ListedNumbers(f, "PriceList_Count")) {
-    const std::string table = "PriceList_" + std::to_string(n);
-    f.strSQL = "Select PartNO From " + table + " Where 1 = 0";
-    CheckListedTable(f, "PriceList_Count", table, [] {});
-  }
-  const std::int32_t rows = RawRowsWithPartNo(f);
-  if (rows > 0) RequireListedChunkTables(f, rows, kRowsPerChunkTable, "the raw tables PriceNew_<n> hold up to");
-}
-
 }  // namespace
 
 void BuildChunkTables(frmBrisvale& f) {
   ToolRecordsets guard(f);
-  RequireTablesForTheBuild(f);
   EmptyBuildTables(f);
   StageRawRows(f);
   KeepTopPrices(f);

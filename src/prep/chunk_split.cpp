@@ -105,20 +105,21 @@ std::set<std::int16_t> ListedChunkTables(frmBrisvale& f) {
   return {listed.begin(), listed.end()};
 }
 
-}  // namespace
-
-void RequireListedChunkTables(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable,
-                              const std::string& whose) {
+// Stops with an error naming the missing tables unless PriceList_Count lists
+// every table that `rows` rows fill, `rowsPerTable` to a table.
+void RequireListedChunkTables(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable) {
   const std::set<std::int16_t> listed = ListedChunkTables(f);
   const std::int16_t last = ChunkNumber(rows - 1, rowsPerTable);
   std::string missing;
   for (std::int16_t c = 1; c <= last; ++c)
     if (!listed.count(c)) missing += (missing.empty() ? "PriceList_" : ", PriceList_") + std::to_string(c);
   if (!missing.empty())
-    throw ado::Error("PriceList_Count does not list " + missing + "; " + whose + " " + std::to_string(rows) +
-                     " rows, which need PriceList_1 to PriceList_" + std::to_string(last) +
-                     " listed there. Nothing was changed.");
+    throw ado::Error("PriceList_Count does not list " + missing + "; the intermediate table PriceList holds " +
+                     std::to_string(rows) + " rows, which need PriceList_1 to PriceList_" + std::to_string(last) +
+                     " listed there");
 }
+
+}  // namespace
 
 void KeepTopPrices(frmBrisvale& f) {
   ToolRecordsets guard(f);
@@ -153,7 +154,7 @@ void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable) {
   f.rsList->Open(f.strSQL, *f.cnADO1);
   LoadStagedRows(f);
   const std::int32_t total = f.lngPriceRowCount;
-  if (total > 0) RequireListedChunkTables(f, total, rowsPerTable, "the intermediate table PriceList holds");
+  if (total > 0) RequireListedChunkTables(f, total, rowsPerTable);
   // Each row is read back from its table and then deleted from PriceList by
   // its kind and part number.
   EnsureIndex(f, "PriceList", "PartNO");

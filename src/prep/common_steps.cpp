@@ -1,5 +1,6 @@
 // Steps that nearly every preparation tool repeats: the table-number lists,
 // the Null clean-up, the insert that must read back, the progress line.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -63,7 +64,7 @@ bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector
   count = static_cast<std::int32_t>(f.rsList->RecordCount());
   list.assign(static_cast<std::size_t>(count) + 1, 0);
   for (std::size_t i = 0; !f.rsList->Eof(); ++i) {
-    list[i] = f.rsList->Fields("Count").ToInteger();
+    list[i] = TableNumberOf(f.rsList->Fields("Count").value(), countTable);
     f.rsList->MoveNext();
   }
   f.rsList->Close();
@@ -101,9 +102,29 @@ std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& count
   std::vector<std::int16_t> numbers;
   f.strSQL = "Select Count From " + countTable;
   f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  for (; !f.rsCheck->Eof(); f.rsCheck->MoveNext()) numbers.push_back(f.rsCheck->Fields("Count").ToInteger());
+  for (; !f.rsCheck->Eof(); f.rsCheck->MoveNext())
+    numbers.push_back(TableNumberOf(f.rsCheck->Fields("Count").value(), countTable));
   f.rsCheck->Close();
   return numbers;
+}
+
+std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTable) {
+  if (count.IsNull())
+    throw ado::Error(countTable + ": a row holds Null in Count, where the number of a table belongs; give it the "
+                                  "number or delete the row");
+  const bool whole = count.IsNumeric() && std::floor(count.ToDouble()) == count.ToDouble() &&
+                     count.ToDouble() >= 0 && count.ToDouble() <= 32767;
+  if (!whole) {
+    std::string shown;
+    try {
+      shown = count.IsText() ? "the text '" + count.ToText() + "'" : count.ToText();
+    } catch (const ado::Error&) {
+      shown = count.Describe();
+    }
+    throw ado::Error(countTable + ": Count holds " + shown +
+                     ", which is no table number (a whole number, such as 3 for the table numbered 3)");
+  }
+  return count.ToInteger();
 }
 
 bool PriceListFinds(frmBrisvale& f, const std::string& sql) {
@@ -149,14 +170,16 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
 }
 
 namespace {
-// Set from a signal handler: lock-free, so the store is safe there.
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// Set from a signal handler: lock-free, so the store is safe there. 0: no
+// request; -1: a request without a signal; else the signal that asked.
+std::atomic<int> stopRequest{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
-void RequestToolStop() noexcept { stopRequested.store(true); }
-void ClearToolStop() noexcept { stopRequested.store(false); }
-bool ToolStopRequested() noexcept { return stopRequested.load(); }
+void RequestToolStop(int signal) noexcept { stopRequest.store(signal > 0 ? signal : -1); }
+void ClearToolStop() noexcept { stopRequest.store(0); }
+bool ToolStopRequested() noexcept { return stopRequest.load() != 0; }
+int ToolStopSignal() noexcept { return std::max(stopRequest.load(), 0); }
 
 void StopIfRequested() {
   if (ToolStopRequested()) throw ToolInterrupted();

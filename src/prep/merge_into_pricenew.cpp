@@ -85,15 +85,15 @@ bool MergeEntry(frmBrisvale& f, const PriceRow& r, std::vector<Unmerged>& unmerg
   return true;
 }
 
-// The error that ends a merge with entries it could not merge: each on a
-// line of its own with the price check that missed it.
+// How a merge with entries it could not merge ends: each on a line of its
+// own with the price check that missed it. The merged entries stand.
 [[noreturn]] void ThrowUnmerged(const std::vector<Unmerged>& unmerged) {
   std::string text = "PriceNew_1: " + std::to_string(unmerged.size()) + " entr" +
                      (unmerged.size() == 1 ? "y" : "ies") + " of PriceList_New not merged; the price check " +
                      "found no row after " + std::to_string(kConfirmAttempts) +
                      " writes (a new run tries them again and merges nothing twice):";
   for (const Unmerged& u : unmerged) text += "\n  " + u.item + "  (looked for: " + u.lookedFor + ")";
-  throw ado::Error(text);
+  throw EntriesLeft(text);
 }
 
 }  // namespace

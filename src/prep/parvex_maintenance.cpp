@@ -59,6 +59,7 @@ void PurgePartsWithoutPartNo(frmBrisvale& f) {
   bool deletedOne = false;
   std::int32_t last = 0;
   while (true) {
+    StopIfRequested();
     f.strSQL = "Select PartID From " + parts + " Where PartNO = ''";
     f.rsList->Open(f.strSQL, *f.cnADO2);
     if (f.rsList->Eof()) break;

@@ -6,8 +6,10 @@
 //
 // Every tool works on the connections as it finds them (cnADO1 on the brand
 // price list, cnADO2 on Parvex), builds each statement in strSQL, opens no
-// transaction and shows its progress in txtQTY and txtPartNO. A tool that
-// fails closes the window recordsets it had open before the error leaves it.
+// transaction of its own and shows its progress in txtQTY and txtPartNO.
+// corrisel-prep runs each tool as one transaction on each database it
+// writes (RunTool, tools.h). A tool that fails closes the window recordsets
+// it had open before the error leaves it.
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -32,13 +34,20 @@ inline constexpr int kConfirmAttempts = kReadBackAttempts;
 // Fills one table-number list from a count table ("PriceNew_Count",
 // "PriceList_Count", "PriceLast_Count"): its Count values in ascending order.
 // A count table without rows leaves the list and its count as they were and
-// gives false; the tool then does nothing for that family.
+// gives false; the tool then does nothing for that family. A Count that is
+// no whole table number (Null, a text, 2.5) stops the tool with an error
+// naming the count table and the value (TableNumberOf).
 bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector<std::int16_t>& list,
                       std::int32_t& count);
 
 // The numbers a count table lists, in the order read, repeats included,
 // without touching the window's table lists (rsCheck, closed again).
 std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& countTable);
+
+// The table number a Count value of `countTable` gives: a whole number from
+// 0 to 32767, or a text that reads as one. Anything else is an error naming
+// the count table and the value.
+std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTable);
 
 // Replaces Null by '' in each text column and by 0 in Price and Sale, one
 // statement per column in the order given.
@@ -80,12 +89,15 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
 
 // ---- Stopping between rows -----------------------------------------------
 
-// Asks the running tool to stop before its next row. Safe to call from a
-// signal handler.
-void RequestToolStop() noexcept;
+// Asks the running tool to stop before its next row; `signal` is the signal
+// that asked (SIGINT, SIGTERM), or 0 for a request without one. Safe to call
+// from a signal handler.
+void RequestToolStop(int signal = 0) noexcept;
 // Withdraws the request (a new run starts without one).
 void ClearToolStop() noexcept;
 bool ToolStopRequested() noexcept;
+// The signal of the request; 0 without a request or without a signal.
+int ToolStopSignal() noexcept;
 
 // How a tool ends when a stop was requested: at the start of a row, after
 // the row before it was finished.
@@ -96,6 +108,14 @@ class ToolInterrupted : public std::runtime_error {
 // Throws ToolInterrupted when a stop was requested. ProgressLine calls it
 // before each row; the statement tools between their statements.
 void StopIfRequested();
+
+// How a tool ends that went on past entries it could not merge or name: the
+// error lists them. They are no failure of the run: what the tool did for
+// the other entries stands (RunTool commits it) and a rerun tries them again.
+class EntriesLeft : public ado::Error {
+ public:
+  explicit EntriesLeft(const std::string& list) : ado::Error(list) {}
+};
 
 // The per-row progress of a loop over `total` rows: first stops the tool if a
 // stop was requested (StopIfRequested), then counts the row in `done`,
@@ -138,9 +158,9 @@ class ToolRecordsets {
 // ---- Chunk-table build and clearing ---------------------------------------
 
 // Rebuilds the numbered tables PriceList_<n> from the raw tables PriceNew_<n>.
-// Before anything is emptied or rewritten it checks that every listed
-// numbered table exists and that PriceList_Count lists enough of them for
-// every raw row with a part number; otherwise it stops, having changed nothing.
+// It stops with an error at the first table it cannot read or write, and in
+// the split when PriceList_Count does not list every table the kept rows
+// need; run as one transaction (RunTool), such a stop changes nothing.
 void BuildChunkTables(frmBrisvale& f);
 // Empties every table that PriceList_Count lists.
 void ClearChunkTables(frmBrisvale& f);
@@ -164,12 +184,6 @@ inline constexpr std::int32_t kRowsPerChunkTable = 10000;
 // it stops before writing any row. It makes sure PriceList and the tables it
 // writes have their PartNO index first.
 void SplitIntoChunkTables(frmBrisvale& f, std::int32_t rowsPerTable = kRowsPerChunkTable);
-
-// Stops with an error naming the missing tables unless PriceList_Count lists
-// every table that `rows` rows fill, `rowsPerTable` to a table. `whose` says
-// where the rows are, for the message ("... holds").
-void RequireListedChunkTables(frmBrisvale& f, std::int32_t rows, std::int32_t rowsPerTable,
-                              const std::string& whose);
 
 // The table number of the row at 0-based position `position` of the
 // PartNO-ordered rows: `rowsPerTable` rows to each of tables 1 to 50, every

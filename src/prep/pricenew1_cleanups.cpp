@@ -71,8 +71,8 @@ std::string PartList(const std::vector<std::string>& parts) {
 // name to write, or the empty text for an entry it does not take. An entry
 // whose part number PriceNew_1 lacks is passed over, and the rest go on;
 // such parts are shown in one message at the end. A name that PriceNew_1
-// holds the part of but never reads back stops the tool at the end, with
-// every such part number in the error.
+// holds the part of but never reads back is listed at the end too, as the
+// entries the tool left (EntriesLeft).
 template <class Prepare>
 void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& read, Prepare prepare) {
   if (!LoadRows(f, table, read, {"PartNO", "EName"}, "กำลังเตรียมรายการ EName นำมาแก้ไข  (",
@@ -96,7 +96,7 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
     MsgBox(f, "PriceNew_1 has no row of these part numbers of " + table + "; their names were not written: " +
                   PartList(absent), 48);
   if (!notReadBack.empty())
-    throw ado::Error("PriceNew_1: the names of these part numbers were not read back after " +
+    throw EntriesLeft("PriceNew_1: the names of these part numbers were not read back after " +
                      std::to_string(kConfirmAttempts) + " attempts: " + PartList(notReadBack));
 }
 

@@ -27,6 +27,7 @@ struct PrepTool {
   const char* name;
   const char* help;  // one line
   int needs;         // connections to open before the run (Needs)
+  int writes;        // the databases it changes (Needs); the others it only reads
   std::function<void(frmBrisvale&, const ToolOptions&)> run;
   std::vector<ToolOption> options = {};
 };
@@ -35,5 +36,33 @@ struct PrepTool {
 const std::vector<PrepTool>& PrepTools();
 // The tool of that name, or nullptr.
 const PrepTool* FindPrepTool(const std::string& name);
+
+// Opens the connections the tool needs as the window would (the brand price
+// list on cnADO1, Parvex on cnADO2 with its schema label and the build's
+// brand), each with a plain transaction per BeginTrans instead of the
+// window's batches. The Parvex database must hold a known schema label
+// (table System) and the brand.
+void OpenToolConnections(frmBrisvale& f, const PrepTool& tool);
+
+// How one run of a tool ended.
+struct ToolRunResult {
+  enum class Ending {
+    kDone,         // committed
+    kEntriesLeft,  // committed, but the tool left the entries `message` lists
+    kFailed,       // rolled back: `message` is the error
+    kStopped,      // rolled back on a stop request (RequestToolStop)
+  };
+  Ending ending = Ending::kDone;
+  std::string message;
+  std::string statement;  // kFailed: the last statement the tool built (strSQL)
+  int signal = 0;         // kStopped: the signal that asked for the stop, 0 for none
+};
+
+// Runs the tool on the open connections of `f` as one transaction on each
+// database it writes: committed when the tool ends normally or with entries
+// it left (EntriesLeft); rolled back on any error, on a stop requested
+// before the commit, and by the engine itself when the process dies, so
+// that every table is then as it was before the run. Closes no connection.
+ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& options);
 
 }  // namespace corrisel

@@ -1,0 +1,93 @@
+// One run of a preparation tool: its connections, and the one transaction on
+// each database it writes, so that a run is either whole or leaves every
+// table as it found it.
+#include <exception>
+
+#include "frame/frame.h"
+#include "prep/prep.h"
+#include "prep/tools.h"
+#include "transfer/transfer.h"
+
+namespace corrisel {
+
+namespace {
+
+// The connections the tool writes, in the order they are committed. No tool
+// writes both databases: a commit of the second that failed after the first
+// was committed would leave the run in part.
+std::vector<ado::Connection*> WrittenConnections(frmBrisvale& f, const PrepTool& tool) {
+  std::vector<ado::Connection*> written;
+  if (tool.writes & PrepTool::kPriceList) written.push_back(&*f.cnADO1);
+  if (tool.writes & PrepTool::kParvex) written.push_back(&*f.cnADO2);
+  return written;
+}
+
+// Undoes what the run wrote. A rollback that fails (the engine may have ended
+// the transaction itself after a full disk or an I/O error) leaves nothing to
+// undo: the engine never keeps a transaction that was not committed.
+void RollBack(const std::vector<ado::Connection*>& written) {
+  for (ado::Connection* cn : written) {
+    try {
+      if (cn->State() == 1 && cn->InTransaction()) cn->RollbackTrans();
+    } catch (...) {
+    }
+  }
+}
+
+ToolRunResult Stopped() {
+  ToolRunResult r;
+  r.ending = ToolRunResult::Ending::kStopped;
+  r.signal = ToolStopSignal();
+  return r;
+}
+
+}  // namespace
+
+void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
+  // A tool's run is one transaction and nothing more: BEGIN IMMEDIATE, then
+  // COMMIT or ROLLBACK. The window's batches group many short transactions;
+  // for one long unit they would only add a savepoint inside an outer
+  // transaction whose commit follows their own timing (and their pause for
+  // other writers), with nothing to gain.
+  if (tool.needs & PrepTool::kPriceList) {
+    f.cnADO1->BatchTransactions = false;
+    OpenPriceListConnection(f);
+  }
+  if (tool.needs & PrepTool::kParvex) {
+    f.cnADO2->BatchTransactions = false;
+    OpenParvexConnection(f);
+    if (CheckSchemaLabel(f) == 0)
+      throw ado::Error("the Parvex database has no known schema label (table System, column Ver)");
+    GetBrandID(f);
+    if (f.lngBrandID == 0) throw ado::Error("brand " + f.strBrandName + " was not found in the Parvex database");
+  }
+}
+
+ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& options) {
+  const std::vector<ado::Connection*> written = WrittenConnections(f, tool);
+  ToolRunResult result;
+  try {
+    StopIfRequested();
+    for (ado::Connection* cn : written) cn->BeginTrans();
+    try {
+      tool.run(f, options);
+    } catch (const EntriesLeft& left) {
+      result.ending = ToolRunResult::Ending::kEntriesLeft;
+      result.message = left.what();
+    }
+    // A stop that came after the last row still finds nothing committed.
+    StopIfRequested();
+    for (ado::Connection* cn : written) cn->CommitTrans();
+  } catch (const std::exception& e) {
+    RollBack(written);
+    // An error while a stop was asked for is the stop's doing (a wait for
+    // another writer that the stop ended, say).
+    if (ToolStopRequested()) return Stopped();
+    result.ending = ToolRunResult::Ending::kFailed;
+    result.message = e.what();
+    result.statement = f.strSQL;
+  }
+  return result;
+}
+
+}  // namespace corrisel
