@@ -127,17 +127,9 @@ std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTabl
   return count.ToInteger();
 }
 
-bool PriceListFinds(frmBrisvale& f, const std::string& sql) {
-  f.strSQL = sql;
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
-}
-
 CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, const std::string& writeSql) {
   for (int attempt = 0; attempt <= kConfirmAttempts; ++attempt) {
-    if (PriceListFinds(f, checkSql)) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;
+    if (FindsRow(f, f.rsCheck, *f.cnADO1, checkSql)) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;
     if (attempt == kConfirmAttempts) break;
     f.strSQL = writeSql;
     f.cnADO1->Execute(f.strSQL);

@@ -4,6 +4,7 @@
 // numbers are merged without blanks, "/" and "-".
 #include <array>
 
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -98,11 +99,7 @@ void UpdateRow(frmBrisvale& f, const FordRow& r) {
 }
 
 bool PriceNewHolds(frmBrisvale& f, const std::string& partNo) {
-  f.strSQL = "Select PartNO From PriceNew_1 Where PartNO = " + Q(partNo);
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
+  return FindsRow(f, f.rsCheck, *f.cnADO1, "Select PartNO From PriceNew_1 Where PartNO = " + Q(partNo));
 }
 
 void MergeTable(frmBrisvale& f, std::int16_t n) {

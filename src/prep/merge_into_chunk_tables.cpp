@@ -4,6 +4,7 @@
 // highest-numbered table.
 #include <algorithm>
 
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -34,11 +35,7 @@ std::string KeyCondition(const PriceRow& r) {
 }
 
 bool TableHolds(frmBrisvale& f, std::int16_t n, const PriceRow& r) {
-  f.strSQL = "Select PartNO From PriceList_" + std::to_string(n) + " " + KeyCondition(r);
-  f.rsCheck->Open(f.strSQL, *f.cnADO1);
-  const bool found = !f.rsCheck->Eof();
-  f.rsCheck->Close();
-  return found;
+  return FindsRow(f, f.rsCheck, *f.cnADO1, "Select PartNO From PriceList_" + std::to_string(n) + " " + KeyCondition(r));
 }
 
 void MergeRow(frmBrisvale& f, const PriceRow& r, std::int16_t insertTarget) {

@@ -1,6 +1,7 @@
 // A newer price list (PriceList_New) merged into the raw table PriceNew_1:
 // parts PriceNew_1 lacks are copied over whole, parts at another price get
 // the new prices, parts at the same prices are left alone.
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -74,12 +75,12 @@ bool MergeEntry(frmBrisvale& f, const PriceRow& r, std::vector<Unmerged>& unmerg
                                            kRawList + " From PriceList_New " + where;
   // A copy normally brings the prices along, and an update sets them; a
   // write that the price check still misses is not repeated without end.
-  for (int writes = 0; !PriceListFinds(f, priceLookup); ++writes) {
+  for (int writes = 0; !FindsRow(f, f.rsCheck, *f.cnADO1, priceLookup); ++writes) {
     if (writes == kConfirmAttempts) {
       unmerged.push_back({KindAndPartNo(k, p), priceCondition});
       return false;
     }
-    f.strSQL = PriceListFinds(f, partLookup) ? priceUpdate : copy;
+    f.strSQL = FindsRow(f, f.rsCheck, *f.cnADO1, partLookup) ? priceUpdate : copy;
     f.cnADO1->Execute(f.strSQL);
   }
   return true;

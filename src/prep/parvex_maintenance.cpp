@@ -11,15 +11,6 @@ namespace {
 
 std::string Number(std::int64_t v) { return ado::SqlNumber(v); }
 
-// Opens the lookup in rsFind and closes it again; true when it found a row.
-bool Found(frmBrisvale& f, const std::string& sql) {
-  f.strSQL = sql;
-  f.rsFind->Open(f.strSQL, *f.cnADO2);
-  const bool found = !f.rsFind->Eof();
-  f.rsFind->Close();
-  return found;
-}
-
 void Run(frmBrisvale& f, const std::string& sql) {
   f.strSQL = sql;
   f.cnADO2->Execute(f.strSQL);
@@ -34,7 +25,7 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
   const std::string b = Number(f.lngBrandID);
   const std::string brand = ado::Quote(f.strBrandName);
   if (Trim(modelText).empty()) {
-    if (Found(f, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b)) return 0;
+    if (FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b)) return 0;
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", 0, '" + brand + "', '' )");
     Run(f, "Insert Into Pta_Model Values( " + p + ", 0 )");
     return 0;
@@ -44,10 +35,10 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
   const std::optional<std::int32_t> found = DictionaryModelID(f, modelText);
   const std::int32_t model = found ? *found : AddDictionaryModel(f, modelText, "PartID " + p);
   const std::string m = Number(model);
-  if (!Found(f, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b + " And ModelID = " + m))
+  if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b + " And ModelID = " + m))
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", " + m + ", '" + brand + "', '" +
                ado::Quote(modelText) + "' )");
-  if (!Found(f, "Select ModelID From Pta_Model Where PartID = " + p + " And ModelID = " + m))
+  if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select ModelID From Pta_Model Where PartID = " + p + " And ModelID = " + m))
     Run(f, "Insert Into Pta_Model Values( " + p + ", " + m + " )");
   return 0;
 }

@@ -73,10 +73,6 @@ CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, con
 bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::string& insertSql,
                    const std::string& table, const std::string& partNo);
 
-// Whether `sql` finds a row of the price list (opened in rsCheck, left in
-// strSQL; rsCheck is closed again).
-bool PriceListFinds(frmBrisvale& f, const std::string& sql);
-
 // The error of a write that never read back.
 [[noreturn]] void ThrowNotConfirmed(const std::string& table, const std::string& partNo);
 

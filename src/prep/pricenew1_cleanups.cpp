@@ -3,6 +3,7 @@
 // their rows first and then correct them one by one.
 #include <algorithm>
 
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -52,7 +53,7 @@ bool WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n)
 }
 
 bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
-  return PriceListFinds(f, "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ");
+  return FindsRow(f, f.rsCheck, *f.cnADO1, "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ");
 }
 
 // The part numbers joined by ", ", each once, in the order met.

@@ -20,9 +20,6 @@ void Run(frmBrisvale& f, std::string sql) {
   f.cnADO2->Execute(f.strSQL);
 }
 
-// Whether the lookup finds a row; rsFind is closed again.
-bool Finds(frmBrisvale& f, const std::string& sql) { return FindsRow(f, f.rsFind, *f.cnADO2, sql); }
-
 bool AllBlank(const ModelTexts& models) {
   std::string joined;
   for (const std::string& m : models) joined += Trim(m);
@@ -31,10 +28,10 @@ bool AllBlank(const ModelTexts& models) {
 
 void WritePlaceholderLinks(frmBrisvale& f, std::int32_t partId) {
   // Any link of the part, of any brand or model, stands in for the placeholder.
-  if (!Finds(f, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId)))
+  if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId)))
     Run(f, "Insert Into Pta_BrandCar Values( " + Num(partId) + ", " + Num(f.lngBrandID) + ", 0, " +
                Q(f.strBrandName) + ", '' )");
-  if (!Finds(f, "Select PartID From Pta_Model Where PartID = " + Num(partId)))
+  if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_Model Where PartID = " + Num(partId)))
     Run(f, "Insert Into Pta_Model Values( " + Num(partId) + ", 0 )");
 }
 
@@ -93,7 +90,7 @@ std::int32_t AddDictionaryModel(frmBrisvale& f, const std::string& model, const 
   // One counter numbers the models of every brand. A counter behind the
   // dictionary gives the id of a model that is there already: two rows under
   // one id would make both models' links ambiguous.
-  if (Finds(f, "Select ModelID From Pta_ModelID Where ModelID = " + Num(modelId)))
+  if (FindsRow(f, f.rsFind, *f.cnADO2, "Select ModelID From Pta_ModelID Where ModelID = " + Num(modelId)))
     throw ado::Error("Counter ModelID gave " + std::to_string(modelId) +
                      ", which table Pta_ModelID already holds as ModelID: the counter is behind the table (model " +
                      model + " of " + forWhat + "); nothing was written");
@@ -128,7 +125,7 @@ std::int16_t FindModelID(frmBrisvale& f, const std::string& brandModel) {
 
 std::int16_t HasBrandCarLink(frmBrisvale& f, std::int32_t partId, std::int32_t brandId,
                              std::int32_t modelId) {
-  return Finds(f, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId) +
+  return FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_BrandCar Where PartID = " + Num(partId) +
                       " And BrandID = " + Num(brandId) + " And ModelID = " + Num(modelId))
              ? 1
              : 0;
