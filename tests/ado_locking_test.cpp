@@ -173,31 +173,35 @@ TEST_F(AdoLocking, AWaitIsAnnouncedOnceWithItsFile) {
   EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 2);
 }
 
-// A wait can be ended at once from outside (Ctrl-C in corrisel-prep), long
-// before its limit: the statement then fails as when the wait runs out.
-TEST_F(AdoLocking, AWaitEndsAtOnceWhenAskedTo) {
+// A wait can be ended from outside (Ctrl-C in corrisel-prep) long before its
+// limit: the statement then fails as when the wait runs out, while the other
+// program still holds the lock. The limit here is an hour: a wait that did
+// not end would outlast the test's own time limit.
+TEST_F(AdoLocking, AWaitEndsWhenAskedToWhileTheLockIsStillHeld) {
   auto hooks = std::make_shared<ado::ConnectionHooks>();
   std::atomic<bool> end{false};
+  int announcements = 0;
+  bool announcedBeforeTheEnd = false;
   hooks->endWait = [&] { return end.load(); };
-  Clock::time_point announced;
-  hooks->onWaitForWriter = [&](const std::string&, int) { announced = Clock::now(); };
+  hooks->onWaitForWriter = [&](const std::string&, int) {
+    ++announcements;
+    if (announcements == 1) announcedBeforeTheEnd = !end.load();
+    end = true;  // Ctrl-C, as soon as the wait is announced
+  };
   ado::Connection cn(hooks);
   cn.SetConnectionString(AccessConnectionString(path));
-  cn.CommandTimeout = 20;
+  cn.CommandTimeout = 3600;
   cn.Open();
-  LockHolder holder(path, 2500ms);
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(300ms);
-    end = true;
-  });
-  const auto start = Clock::now();
+  fixtures::SqliteFile other(path, false);
+  other.Exec("BEGIN IMMEDIATE");
+  other.Exec("INSERT INTO T VALUES( 1000, 'other' )");
   EXPECT_THROW(cn.BeginTrans(), ado::Error);
-  const auto waited = Clock::now() - start;
-  stopper.join();
+  EXPECT_THROW(cn.Execute("Insert Into T Values( 1, 'ours' )"), ado::Error);
   EXPECT_FALSE(cn.InTransaction());
-  EXPECT_LT(announced - start, 200ms);  // said at the start, not at the end
-  EXPECT_GE(waited, 250ms);
-  EXPECT_LT(waited, 1500ms);  // well before the holder lets go
+  EXPECT_TRUE(announcedBeforeTheEnd);
+  EXPECT_EQ(announcements, 2);  // once for each statement that waited
+  other.Exec("COMMIT");
+  EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 1);
 }
 
 }  // namespace
