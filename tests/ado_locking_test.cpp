@@ -160,13 +160,16 @@ TEST_F(AdoLocking, AWaitIsAnnouncedOnceWithItsFile) {
   cn.SetConnectionString(AccessConnectionString(path));
   cn.CommandTimeout = 20;
   cn.Open();
-  const auto start = Clock::now();
   {
     LockHolder holder(path, 600ms);
     cn.Execute("Insert Into T Values( 1, 'ours' )");  // waits here, through many sleeps
   }
-  EXPECT_GE(Clock::now() - start, 400ms);
   EXPECT_EQ(heard, std::vector<std::string>{path + " 20"});
+  // Ours went in after the other program had committed its row.
+  ado::Recordset rs;
+  rs.Open("Select ID From T Order By rowid", cn);
+  EXPECT_EQ(rs.Fields("ID").ToLong(), 1000);
+  rs.Close();
   cn.BeginTrans();  // no wait: nothing more is heard
   cn.CommitTrans();
   EXPECT_EQ(heard.size(), 1u);
