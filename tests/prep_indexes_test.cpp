@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "fixtures/failing_disk.h"
 #include "fixtures/prep_fixture.h"
 #include "prep/prep.h"
 
@@ -102,5 +103,44 @@ INSTANTIATE_TEST_SUITE_P(
                   corrisel::StripENameStars,
                   {"Update PriceNew_1 Set EName = 'X' Where PartNO = 'A-1' "}}),
     [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// An index already there, or a table that is not, is no reason to stop; an
+// I/O error that ends the run's transaction while the index is written is,
+// and it is that error the run stops with.
+TEST(EnsureIndex, RaisesOnlyWhatEndedTheTransaction) {
+  fixtures::FailingDisk disk;  // outlives the connections of the fixture
+  PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    DropIndexes(*db);
+    for (int i = 0; i < 3000; ++i) fixtures::InsertValues(*db, "PriceList_1", Row("P" + std::to_string(i)));
+  }
+  corrisel::frmBrisvale& f = *fx.form;
+  ado::Connection& cn = *f.cnADO1;
+  EXPECT_NO_THROW(corrisel::EnsureIndex(f, "Missing_Table", "PartNO"));
+  corrisel::EnsureIndex(f, "PriceList_1", "Kind");
+  EXPECT_NO_THROW(corrisel::EnsureIndex(f, "PriceList_1", "Kind"));  // there already
+
+  // A small page cache: the index's pages go to the log while it is built.
+  cn.Execute("PRAGMA cache_size = 10");
+  cn.BeginTrans();
+  cn.Execute("Delete From PriceList_1 Where PartNO = 'P1'");
+  disk.Fail(true);
+  try {
+    corrisel::EnsureIndex(f, "PriceList_1", "PartNO, EName, TName, Description");
+    ADD_FAILURE() << "no error";
+  } catch (const ado::EntriesNotSaved& e) {
+    EXPECT_NE(std::string(e.what()).find("I/O"), std::string::npos) << e.what();
+  }
+  disk.Fail(false);
+  EXPECT_GT(disk.refused(), 0);
+  EXPECT_THROW(cn.RollbackTrans(), ado::EntriesNotSaved);
+  cn.Close();
+  EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'P1'"), 1);  // the run's delete is undone
+}
 
 }  // namespace

@@ -80,7 +80,9 @@ bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::strin
 // "PartNO, Kind"), named after the table and the columns, so that a per-row
 // lookup by them is one seek instead of a walk over the whole table. An index
 // of that name that is there already makes the statement fail, which is
-// ignored; so is a missing table, which the tool's next statement reports.
+// ignored; so is a missing table, which the tool's next statement reports. An
+// error after which the engine ended the transaction (a full disk, an I/O
+// error) is raised.
 void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& columns);
 
 // ---- Stopping between rows -----------------------------------------------
