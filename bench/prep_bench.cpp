@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_watchers.h"
+#include "fixtures/prep_fixture.h"
 #include "fixtures/prep_tables.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
@@ -64,12 +65,7 @@ BuildRun TimeBuild(int rows) {
 
   corrisel::SilentHost host;
   corrisel::frmBrisvale f(host);
-  f.ProgramFolder = dir.path().string();
-  corrisel::Form_Load(f);
-  f.strBrandName = "SUBARU";
-  f.txtPriceList.Text = path;
-  const corrisel::PrepTool& build = *corrisel::FindPrepTool("build-chunk-tables");
-  corrisel::OpenToolConnections(f, build);
+  const corrisel::PrepTool& build = fixtures::LoadWindowForTool(f, dir.path().string(), path, "build-chunk-tables");
 
   BuildRun run;
   bench::FileSizeWatch log(path + "-wal");

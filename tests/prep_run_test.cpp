@@ -323,13 +323,7 @@ TEST_F(ToolRun, AKilledBuildLeavesEveryTableAsItWas) {
     try {
       KillingHost host(2500);  // well into the split: the raw table cleaned, the numbered tables emptied, half refilled
       corrisel::frmBrisvale f(host);
-      f.ProgramFolder = dir.path().string();
-      corrisel::Form_Load(f);
-      f.strBrandName = "SUBARU";
-      f.txtPriceList.Text = path;
-      const corrisel::PrepTool& build = *corrisel::FindPrepTool("build-chunk-tables");
-      corrisel::OpenToolConnections(f, build);
-      corrisel::RunTool(f, build, {});
+      corrisel::RunTool(f, fixtures::LoadWindowForTool(f, dir.path().string(), path, "build-chunk-tables"), {});
     } catch (...) {
     }
     _exit(0);  // not reached when the kill came; no destructors: the temporary folder is the parent's
