@@ -65,19 +65,26 @@ Event EventOf(const std::string& qty) {
 }
 
 // The child's screen: each processing of events writes the stage that txtQTY
-// shows to a pipe, so the parent can tell how far the transfer is.
+// shows to a pipe, so the parent can tell how far the transfer is, and waits
+// for the parent's word to go on. The parent kills it while it waits at the
+// chosen event, so the kill always lands at that moment of the transfer,
+// however busy the machine is.
 class PipeHost : public corrisel::FormHost {
  public:
-  explicit PipeHost(int fd) : fd_(fd) {}
+  PipeHost(int events, int goOn) : events_(events), goOn_(goOn) {}
   void ShowMessage(const corrisel::frmBrisvale&, const std::string&, int) override {}
   void ProcessEvents(corrisel::frmBrisvale& f) override {
     const Event e = EventOf(f.txtQTY.Text);
     const char bytes[2] = {e.stage, e.table};
-    (void)!write(fd_, bytes, sizeof bytes);
+    (void)!write(events_, bytes, sizeof bytes);
+    char go = 0;
+    while (read(goOn_, &go, 1) < 0 && errno == EINTR) {
+    }
   }
 
  private:
-  int fd_;
+  int events_;
+  int goOn_;
 };
 
 
@@ -130,44 +137,52 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
   const auto before = ReadWorkloadParts(parvex);
 
   int pipeFds[2];
+  int goFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(pipe(goFds), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeFds[0]);
+    close(goFds[1]);
     ado::BatchTiming timing;
     timing.batch = std::chrono::milliseconds(c.batchMs);
     ado::SetBatchTiming(timing);
-    PipeHost host(pipeFds[1]);
+    PipeHost host(pipeFds[1], goFds[0]);
     corrisel::frmBrisvale f(host);
     LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
     corrisel::cmdUpDate_Click(f);
     _exit(0);  // no destructors: the temporary folder is the parent's
   }
   close(pipeFds[1]);
+  close(goFds[0]);
 
-  // Reads the child's events until the chosen one, then kills it at once.
+  // Reads the child's events one at a time, letting it go on after each, until
+  // the chosen one: the child then waits for a word that never comes, and is
+  // killed there.
   std::map<std::pair<char, int>, int> seen;
   bool reached = false;
-  char buffer[512];
   std::string pending;
   while (!reached) {
     pollfd p{pipeFds[0], POLLIN, 0};
     const int ready = poll(&p, 1, 120000);
     if (ready <= 0) break;  // the child hangs: reported below
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    char buffer[2];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer - pending.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the child ended before the moment
     pending.append(buffer, static_cast<std::size_t>(n));
-    std::size_t i = 0;
-    for (; i + 1 < pending.size() && !reached; i += 2)
-      reached = ++seen[{pending[i], pending[i + 1]}] >= c.count && pending[i] == c.stage && pending[i + 1] == c.table;
-    pending.erase(0, i);
+    if (pending.size() < 2) continue;
+    reached = ++seen[{pending[0], pending[1]}] >= c.count && pending[0] == c.stage && pending[1] == c.table;
+    pending.clear();
+    const char go = 1;
+    if (!reached) (void)!write(goFds[1], &go, 1);
   }
   kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   close(pipeFds[0]);
+  close(goFds[1]);
   ASSERT_TRUE(reached) << "the transfer never reached event " << c.count << " of stage " << char(c.stage)
                        << " table " << c.table;
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed in the transfer";
