@@ -336,16 +336,14 @@ class SqliteEngine : public Engine, private StepFailures {
   void Begin() override {
     RefuseAfterEnd();
     try {
-      if (!batched_) {
-        RunWaitingForLock("BEGIN IMMEDIATE");
-        transactionOpen_ = true;
-        return;
-      }
-      if (sqlite3_get_autocommit(db_)) {
+      // A batch begins with its first entry; without batches every
+      // transaction is one of its own.
+      if (!batched_ || sqlite3_get_autocommit(db_)) {
         RunWaitingForLock("BEGIN IMMEDIATE");
         transactionOpen_ = true;
         batchStart_ = Clock::now();
       }
+      if (!batched_) return;
       Run("SAVEPOINT entry");
     } catch (const Error& e) {
       RaiseFailure(e);
@@ -380,13 +378,7 @@ class SqliteEngine : public Engine, private StepFailures {
   // roll back, but what it took with it is said once more: the connection is
   // ready for the next transaction after that.
   void Rollback() override {
-    NoteEnd("the transaction was ended");
-    if (!ended_.empty()) {
-      const std::string lost = std::move(ended_);
-      ended_.clear();
-      entryOpen_ = false;
-      throw EntriesNotSaved(lost);
-    }
+    RaiseEndOnce();
     if (!batched_) {
       Run("ROLLBACK");
       transactionOpen_ = false;
@@ -413,12 +405,7 @@ class SqliteEngine : public Engine, private StepFailures {
   // transaction: its own next step says so.
   void CommitBatch() override {
     if (entryOpen_) return;
-    NoteEnd("the transaction was ended");
-    if (!ended_.empty()) {
-      const std::string lost = std::move(ended_);
-      ended_.clear();
-      throw EntriesNotSaved(lost);
-    }
+    RaiseEndOnce();
     if (sqlite3_get_autocommit(db_)) return;
     try {
       Run("COMMIT");
@@ -452,6 +439,18 @@ class SqliteEngine : public Engine, private StepFailures {
   void RefuseAfterEnd() {
     NoteEnd("the transaction was ended");
     if (!ended_.empty()) throw EntriesNotSaved(ended_);
+  }
+
+  // The same error, raised once more by the step that ends the entry (its
+  // rollback, or the commit of the batch outside one), after which the
+  // connection is ready for the next transaction.
+  void RaiseEndOnce() {
+    NoteEnd("the transaction was ended");
+    if (ended_.empty()) return;
+    const std::string lost = std::move(ended_);
+    ended_.clear();
+    entryOpen_ = false;
+    throw EntriesNotSaved(lost);
   }
 
   // Called while a failed statement's error is handled: raises it, or, when
