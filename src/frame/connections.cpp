@@ -30,7 +30,7 @@ void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
   } catch (const std::exception& e) {
     const std::string cause = e.what();
     if (cause.find(lost) != std::string::npos) throw;
-    throw ado::EntriesNotSaved(cause + "\n" + lost);
+    throw ado::EntriesNotSaved(WithLoss(cause, lost));
   } catch (...) {
     throw ado::EntriesNotSaved(lost);
   }
@@ -89,18 +89,26 @@ void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work) {
     work();
     cn.CommitTrans();
   } catch (...) {
-    std::string lost;
-    try {
-      cn.RollbackTrans();
-    } catch (const ado::EntriesNotSaved& e) {
-      lost = e.what();
-    } catch (...) {
-      // The error being raised says what went wrong; a failed rollback
-      // leaves the transaction to the connection's close.
-    }
-    if (!lost.empty()) RaiseWithLoss(lost);
+    // The error being raised says what went wrong; a failed rollback leaves
+    // the transaction to the connection's close.
+    if (const auto lost = LossOf([&] { cn.RollbackTrans(); })) RaiseWithLoss(*lost);
     throw;
   }
+}
+
+std::optional<std::string> LossOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ado::EntriesNotSaved& e) {
+    return std::string(e.what());
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+std::string WithLoss(const std::string& error, const std::string& lost) {
+  if (error.find(lost) != std::string::npos) return error;
+  return error + "\n" + lost;
 }
 
 void ReopenParvexConnection(frmBrisvale& f) {

@@ -3,6 +3,7 @@
 // the label's routines, brand, staging table, counters and part keys.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ void ReopenParvexConnection(frmBrisvale& f);
 // leaves; the entries before it stay written. When they could not be written
 // after all (the batch they are in was lost), the error says so as well.
 void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work);
+// Runs a rollback or a close whose failure is of no interest when something
+// else already went wrong, but for the loss of entries already committed (a
+// batch that could not be written): the text of that error is returned, as
+// nothing else would tell the user what was lost.
+std::optional<std::string> LossOf(const std::function<void()>& action);
+// `error` with the loss on a line of its own, unless it says so already.
+std::string WithLoss(const std::string& error, const std::string& lost);
 
 // Dispatch to the routines of the checked schema label (f.routines, set by
 // the label check above this folder). An error when none were chosen for the

@@ -44,15 +44,9 @@ void CloseIfOpen(ado::AutoNew<ado::Connection>& cn) {
 // Runs a step of the error handler whose failure is of no interest, unless it
 // lost entries already committed (a batch that could not be written when the
 // open transaction was rolled back or the connection closed): that failure
-// is kept, to be reported with the error, when the error does not say it.
-template <class Action>
-void KeepingLoss(std::string& error, Action&& action) {
-  try {
-    action();
-  } catch (const ado::EntriesNotSaved& e) {
-    if (error.find(e.what()) == std::string::npos) error += std::string("\n") + e.what();
-  } catch (...) {
-  }
+// is kept, to be reported with the error.
+void KeepingLoss(std::string& error, const std::function<void()>& action) {
+  if (const auto lost = LossOf(action)) error = WithLoss(error, *lost);
 }
 
 // What went wrong, for the error box's details and standard error: the

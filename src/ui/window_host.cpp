@@ -30,13 +30,8 @@ QMessageBox::Icon MessageIcon(int style) {
 void CloseForGood(ado::AutoNew<ado::Connection>& holder) {
   ado::Connection* cn = holder.peek();
   if (!cn) return;
-  auto reportingLoss = [](auto&& action) {
-    try {
-      action();
-    } catch (const ado::EntriesNotSaved& e) {
-      std::cerr << "Corrisel: closing a database: " << e.what() << std::endl;
-    } catch (...) {
-    }
+  auto reportingLoss = [](const std::function<void()>& action) {
+    if (const auto lost = LossOf(action)) std::cerr << "Corrisel: closing a database: " << *lost << std::endl;
   };
   if (cn->InTransaction()) reportingLoss([&] { cn->RollbackTrans(); });
   if (cn->State() == 1) reportingLoss([&] { cn->Close(); });
