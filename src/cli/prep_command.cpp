@@ -223,7 +223,7 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
       result.status = kExitFailed;
     }
   }
-  if (result.status == kExitDone && !result.signal) {
+  if (result.status == kExitDone) {
     const ToolRunResult run = RunTool(f, *tool, options);
     switch (run.ending) {
       case ToolRunResult::Ending::kDone:
