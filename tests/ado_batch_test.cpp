@@ -94,13 +94,7 @@ class AdoBatch : public ::testing::Test {
   }
 
   // Whether another program could take the write lock right now.
-  bool AnotherCanWrite() {
-    fixtures::SqliteFile db(path, false);
-    sqlite3_busy_timeout(db.handle(), 0);
-    if (sqlite3_exec(db.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return true;
-  }
+  bool AnotherCanWrite() { return !fixtures::WriteLockHeld(path); }
 
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
@@ -123,18 +117,45 @@ class AdoBatch : public ::testing::Test {
   return ::testing::AssertionFailure() << "no error";
 }
 
+// Whether an error says that the engine ended the transaction and undid only
+// the work of the failing entry (or, without batches, of the transaction): a
+// failure of the database, but no loss of committed entries.
+::testing::AssertionResult SaysOnlyThatIsUndone(const std::function<void()>& step, const std::string& words,
+                                                const std::string& cause = "") {
+  try {
+    step();
+  } catch (const ado::EntriesNotSaved& e) {
+    return ::testing::AssertionFailure() << "a loss of committed entries: " << e.what();
+  } catch (const ado::DatabaseFailure& e) {
+    const std::string text = e.what();
+    if (text.find(ado::kEntriesNotSaved) != std::string::npos)
+      return ::testing::AssertionFailure() << "the words of a loss in another error: " << text;
+    if (text.find(words) == std::string::npos)
+      return ::testing::AssertionFailure() << "the error does not say \"" << words << "\": " << text;
+    if (text.find(cause) == std::string::npos)
+      return ::testing::AssertionFailure() << "the error does not name its cause \"" << cause << "\": " << text;
+    return ::testing::AssertionSuccess();
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << "another error: " << e.what();
+  }
+  return ::testing::AssertionFailure() << "no error";
+}
+
+const char* const kEntryUndone = "only the failing entry was undone";
+const char* const kTransactionUndone = "ended the transaction itself and undid it";
+
 TEST_F(AdoBatch, EntriesReachTheDatabaseWhenTheBatchIsCommitted) {
   Timing(24h);
   auto cn = OpenBatched();
   Entry(*cn, 1);
   Entry(*cn, 2);
   EXPECT_FALSE(cn->InTransaction());
-  EXPECT_TRUE(cn->HoldsTransaction());
+  EXPECT_TRUE(fixtures::WriteLockHeld(*cn));
   EXPECT_EQ(Committed(), "");
   EXPECT_FALSE(AnotherCanWrite());
 
   cn->CommitBatch();
-  EXPECT_FALSE(cn->HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(*cn));
   EXPECT_EQ(Committed(), "1,2");
   EXPECT_TRUE(AnotherCanWrite());
 
@@ -151,7 +172,7 @@ TEST_F(AdoBatch, ABatchIsCommittedAtTheFirstEntryEndAfterItsTime) {
   auto cn = OpenBatched();
   for (int id = 1; id <= 3; ++id) {
     Entry(*cn, id);
-    EXPECT_FALSE(cn->HoldsTransaction()) << "after entry " << id;
+    EXPECT_FALSE(fixtures::WriteLockHeld(*cn)) << "after entry " << id;
     EXPECT_EQ(Committed(), id == 1 ? "1" : id == 2 ? "1,2" : "1,2,3");
   }
 }
@@ -179,7 +200,7 @@ TEST_F(AdoBatch, FailingEntryRollsBackAloneAndTheEarlierOnesAreCommitted) {
   TwoEntriesAndAnOpenOne(*cn);
   EXPECT_THROW(cn->Execute("Insert Into Missing Values( 3 )"), ado::Error);
   cn->RollbackTrans();
-  EXPECT_FALSE(cn->HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(*cn));
   EXPECT_EQ(Committed(), "1,2");
   EXPECT_TRUE(AnotherCanWrite());
 
@@ -203,7 +224,7 @@ TEST_P(AdoBatchEnd, KeepsTheBatchAndRollsBackTheOpenEntry) {
     TwoEntriesAndAnOpenOne(*cn);
     if (GetParam().close) {
       cn->Close();
-      EXPECT_FALSE(cn->HoldsTransaction());
+      EXPECT_FALSE(fixtures::WriteLockHeld(path));
     }
   }
   EXPECT_EQ(Committed(), "1,2");
@@ -220,7 +241,7 @@ TEST_F(AdoBatch, WithoutBatchingEachTransactionIsCommittedAtOnce) {
   Timing(24h);
   auto cn = fixtures::OpenAccessConnection(path, 5);
   Entry(*cn, 1);
-  EXPECT_FALSE(cn->HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(*cn));
   EXPECT_EQ(Committed(), "1");
 }
 
@@ -313,19 +334,60 @@ TEST_F(AdoBatch, EndedBetweenEntriesRefusesTheConnectionUntilTheBatchCommitSaysS
 
 // The same on a connection that does not batch: its transaction is refused
 // after the engine ended it, the rollback says so and the connection goes on.
+// Nothing committed before was lost, and the error says only that the
+// transaction was undone.
 TEST_F(AdoBatch, WithoutBatchingATransactionEndedByTheEngineIsRefusedUntilRolledBack) {
   auto cn = fixtures::OpenAccessConnection(path, 5);
+  Entry(*cn, 1);
   cn->BeginTrans();
-  cn->Execute("Insert Into T Values( 1, 'entry 1' )");
+  cn->Execute("Insert Into T Values( 2, 'entry 2' )");
   LimitGrowth(*cn);
-  EXPECT_TRUE(SaysEntriesNotSaved([&] { FillTheDisk(*cn); }, "database or disk is full"));
-  EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->Execute("Insert Into T Values( 2, 'entry 2' )"); }));
-  EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->CommitTrans(); }));
-  EXPECT_EQ(Committed(), "");
-  EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->RollbackTrans(); }));
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { FillTheDisk(*cn); }, kTransactionUndone, "database or disk is full"));
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->Execute("Insert Into T Values( 3, 'entry 3' )"); }, kTransactionUndone));
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->CommitTrans(); }, kTransactionUndone));
+  EXPECT_EQ(Committed(), "1");
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->RollbackTrans(); }, kTransactionUndone));
   cn->Execute("PRAGMA max_page_count = 1000000");
-  Entry(*cn, 3);
-  EXPECT_EQ(Committed(), "3");
+  Entry(*cn, 4);
+  EXPECT_EQ(Committed(), "1,4");
+}
+
+// The first entry of a batch that the engine ends: no entry had been
+// released into the batch since its last commit, so nothing committed is
+// lost, and the error says that the failing entry alone was undone, from
+// the failing statement to the rollback.
+TEST_F(AdoBatch, AnEndedFirstEntryOfABatchLosesNothingCommittedAndSaysSo) {
+  Timing(24h);
+  auto cn = OpenBatched();
+  Entry(*cn, 1);
+  Entry(*cn, 2);
+  cn->CommitBatch();
+  cn->BeginTrans();
+  cn->Execute("Insert Into T Values( 3, 'entry' )");
+  LimitGrowth(*cn);
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { FillTheDisk(*cn); }, kEntryUndone, "database or disk is full"));
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->Execute("Insert Into T Values( 4, 'entry 4' )"); }, kEntryUndone));
+  EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->RollbackTrans(); }, kEntryUndone));
+  EXPECT_EQ(Committed(), "1,2");
+  EXPECT_TRUE(AnotherCanWrite());
+  cn->Execute("PRAGMA max_page_count = 1000000");
+  Entry(*cn, 5);
+  EXPECT_NO_THROW(cn->Close());
+  EXPECT_EQ(Committed(), "1,2,5");
+}
+
+// A transaction that nobody committed is never committed by the close of a
+// connection that does not batch, whatever began it.
+TEST_F(AdoBatch, CloseWithoutBatchingNeverCommitsAnOpenTransaction) {
+  auto cn = fixtures::OpenAccessConnection(path, 5);
+  Entry(*cn, 1);
+  cn->Execute("BEGIN IMMEDIATE");
+  cn->Execute("Insert Into T Values( 2, 'entry 2' )");
+  EXPECT_NO_THROW(cn->CommitBatch());
+  EXPECT_FALSE(AnotherCanWrite());
+  EXPECT_NO_THROW(cn->Close());
+  EXPECT_EQ(Committed(), "1");
+  EXPECT_TRUE(AnotherCanWrite());
 }
 
 // A disk that fills up in a statement with a journal of its own (one that
@@ -346,7 +408,7 @@ TEST_F(AdoBatch, AFullDiskThatUndoesOnlyItsStatementKeepsTheBatch) {
   } catch (const ado::Error& e) {
     EXPECT_NE(std::string(e.what()).find("database or disk is full"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(cn->HoldsTransaction());
+  EXPECT_TRUE(fixtures::WriteLockHeld(*cn));
   cn->RollbackTrans();
   EXPECT_EQ(Committed(), "1");
 }
@@ -517,7 +579,7 @@ TEST_F(AdoBatch, FailedRollbackOfAnEntryDropsTheBatchInsteadOfWritingHalfOfIt) {
   cn->Execute("Insert Into T Values( 4, 'entry' )");
   EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->RollbackTrans(); }, "no such savepoint"));
   EXPECT_FALSE(cn->InTransaction());
-  EXPECT_FALSE(cn->HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(*cn));
   EXPECT_TRUE(AnotherCanWrite());
   EXPECT_NO_THROW(cn->Close());
   EXPECT_EQ(Committed(), "1");  // Committed() also fails on half an entry

@@ -181,7 +181,7 @@ TEST_F(AdoOdbc, BatchedTransactionsAreEachCommittedOnTheirOwn) {
   batched.BeginTrans();
   batched.Execute("Insert Into Pta7 (PartID) Values( 20 )");
   batched.CommitTrans();
-  EXPECT_FALSE(batched.HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(batched));
   EXPECT_EQ(Count("Pta7", "PartID = 20"), 1);
 
   batched.BeginTrans();

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
 #include "frame/groups/groups.h"
@@ -203,7 +204,7 @@ TEST_P(GroupTest, RebuildFailureRollsBackOnlyItsGroup) {
   // The failing group's transaction is rolled back before the error leaves,
   // and the groups before it are committed.
   EXPECT_FALSE(f().cnADO2->InTransaction());
-  EXPECT_FALSE(f().cnADO2->HoldsTransaction());
+  EXPECT_FALSE(fixtures::WriteLockHeld(*f().cnADO2));
   EXPECT_EQ(Group(), (Pairs{{10, 11}, {11, 10}, {20, 21}}));
   auto rest = fx->Parvex()->Rows("SELECT PartID FROM " + fam().work);
   ASSERT_EQ(rest.size(), 1u);

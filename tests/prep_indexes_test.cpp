@@ -133,12 +133,14 @@ TEST(EnsureIndex, RaisesOnlyWhatEndedTheTransaction) {
   try {
     corrisel::EnsureIndex(f, "PriceList_1", "PartNO, EName, TName, Description");
     ADD_FAILURE() << "no error";
-  } catch (const ado::EntriesNotSaved& e) {
+  } catch (const ado::DatabaseFailure& e) {
     EXPECT_NE(std::string(e.what()).find("I/O"), std::string::npos) << e.what();
+    // A run's one transaction: nothing committed before it was lost.
+    EXPECT_EQ(dynamic_cast<const ado::EntriesNotSaved*>(&e), nullptr) << e.what();
   }
   disk.Fail(false);
   EXPECT_GT(disk.refused(), 0);
-  EXPECT_THROW(cn.RollbackTrans(), ado::EntriesNotSaved);
+  EXPECT_THROW(cn.RollbackTrans(), ado::DatabaseFailure);
   cn.Close();
   EXPECT_EQ(fx.Db()->Count("PriceList_1", "PartNO = 'P1'"), 1);  // the run's delete is undone
 }

@@ -211,7 +211,7 @@ TEST(MergePriceListNewToPriceNew, EntriesItCannotMergeAreListedAndTheRestGoOn) {
     try {
       corrisel::MergePriceListNewToPriceNew(*fx.form);
       FAIL() << "no error";
-    } catch (const ado::Error& e) {
+    } catch (const corrisel::EntriesLeft& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find("2 entries of PriceList_New not merged"), std::string::npos) << what;
       EXPECT_NE(what.find("\n  G-B2  (looked for: Where Kind = 'G' And PartNO = 'B2' And Price = 2 And Sale = 2.5)"),

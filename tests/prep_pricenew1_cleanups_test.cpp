@@ -227,7 +227,7 @@ TEST_P(NameNotReadBackTest, IsListedAtTheEndAndTheRestAreDone) {
   try {
     GetParam().tool(*fx.form);
     FAIL() << "no error";
-  } catch (const ado::Error& e) {
+  } catch (const corrisel::EntriesLeft& e) {
     EXPECT_NE(std::string(e.what()).find("PriceNew_1: the names of these part numbers were not read back after 3 "
                                          "attempts: P2"),
               std::string::npos)

@@ -4,6 +4,7 @@
 // it stay written.
 #include <gtest/gtest.h>
 
+#include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
@@ -56,7 +57,7 @@ TEST_P(EntryTransaction, ErrorRollsBackItsEntryOnly) {
     }
     // The failed entry is rolled back, and the entries before it are
     // committed, before the error leaves the pass: nothing stays locked.
-    EXPECT_FALSE(t.form->cnADO2->HoldsTransaction());
+    EXPECT_FALSE(fixtures::WriteLockHeld(*t.form->cnADO2));
     t.form->rsList->Close();
   } else {
     // The row of part 1 names part 2 as its alternate: the row's own entry

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ado/batch_timing.h"
+#include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
 #include "transfer/transfer.h"
@@ -83,9 +84,9 @@ void ExpectSaid(const Message& m, const std::string& err, const std::vector<std:
 
 // The rebuild of the second group: just before its member lookup the engine
 // ends the transaction (the disk is full), taking the first group's rebuilt
-// rows, still in the batch, with it. The lookup traps its error; the next
-// statement of the entry is refused, so nothing of the entry runs and is
-// committed on its own, and the box says what was lost.
+// rows, still in the batch, with it. The lookup is refused, and its trap lets
+// that failure of the database through: nothing more of the entry runs, the
+// box names the lookup as the statement that failed and says what was lost.
 TEST_F(LostEntries, GroupRebuildStopsWhenTheEngineEndedItsTransaction) {
   auto& f = *t.form;
   f.chkLikelAt.Value = 1;
@@ -114,9 +115,11 @@ TEST_F(LostEntries, GroupRebuildStopsWhenTheEngineEndedItsTransaction) {
   const Message m = Click(err);
   ASSERT_TRUE(ended) << "the rebuild never looked up the members of part 3";
   EXPECT_NE(fullError.find("database or disk is full"), std::string::npos) << fullError;
-  ExpectSaid(m, err, {ado::kEntriesNotSaved, "database or disk is full"});
-  for (const std::string& sql : afterEnd)
-    EXPECT_TRUE(sql.rfind("Select", 0) == 0) << "ran after the engine ended the transaction: " << sql;
+  ExpectSaid(m, err,
+             {ado::kEntriesNotSaved, "database or disk is full",
+              "Statement: Select Pta7.PartID From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID "
+              "Where AltG7.PartID = 3"});
+  EXPECT_TRUE(afterEnd.empty()) << "ran after the engine ended the transaction: " << afterEnd.front();
   // Both groups as before the rebuild; the work table, filled before the
   // first entry, still lists both.
   EXPECT_EQ(Groups(), (Pairs{{1, 2}, {3, 4}}));
@@ -165,7 +168,7 @@ TEST_P(LostBatchCommit, IsReportedInTheErrorBox) {
   // of all prices is looked at.
   bool checked = false, added = false;
   f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
-    if (!checked && f.cnADO2.peek() && f.cnADO2->State() == 1 && !f.cnADO2->HoldsTransaction()) {
+    if (!checked && f.cnADO2.peek() && f.cnADO2->State() == 1 && !fixtures::WriteLockHeld(*f.cnADO2)) {
       checked = true;
       f.cnADO2->Execute("PRAGMA foreign_keys = ON");
     }

@@ -184,8 +184,6 @@ void Connection::CommitBatch() {
   engine_->CommitBatch();
 }
 
-bool Connection::HoldsTransaction() const { return inTransaction_ || (engine_ && engine_->HoldsBatch()); }
-
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
 
 std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }

@@ -58,8 +58,6 @@ class Engine {
   // Commits the outer transaction of a batch, when one is open and no
   // transaction is open inside it.
   virtual void CommitBatch() {}
-  // Whether an outer transaction of a batch is open.
-  virtual bool HoldsBatch() const { return false; }
   virtual bool SupportsRowids() const = 0;
   // Rows changed by the last Execute; -1 when the engine cannot tell.
   virtual std::int64_t RowsAffected() const { return -1; }
@@ -131,9 +129,10 @@ class Connection {
   // When the embedded engine ends a transaction by itself (a full disk, an
   // I/O error) or a batch cannot be committed, the transactions committed
   // into the batch since its last commit are lost: the error raised is an
-  // EntriesNotSaved that says so. After the engine ended a transaction, every
-  // statement, query and commit of the connection raises it, so that nothing
-  // more of the transaction runs on its own, until RollbackTrans (or
+  // EntriesNotSaved that says so (a DatabaseFailure when the batch held none
+  // of them, and without batches). After the engine ended a transaction,
+  // every statement, query and commit of the connection raises it, so that
+  // nothing more of the transaction runs on its own, until RollbackTrans (or
   // CommitBatch, outside a transaction) has raised it once more, or the
   // connection is closed.
   bool BatchTransactions = false;
@@ -141,8 +140,9 @@ class Connection {
   // Opens on ConnectionString; an open connection is an error.
   void Open();
   // Closing a closed connection is an error. An open transaction is rolled
-  // back, and the batch committed. The connection is closed in any case; the
-  // error of a batch that was lost (EntriesNotSaved) is raised then, other
+  // back, and the batch committed; nothing else is ever committed here, even
+  // when the rollback fails. The connection is closed in any case; the error
+  // of a batch that was lost (EntriesNotSaved) is raised then, other
   // failures of the rollback are not.
   void Close();
   int State() const { return engine_ ? 1 : 0; }  // 0 closed, 1 open
@@ -172,9 +172,6 @@ class Connection {
   // being written (a message box, the end of a pass). Does nothing on a
   // closed connection, outside a batch, or while a transaction is open.
   void CommitBatch();
-  // Whether the connection holds the database's write lock: a transaction or
-  // a batch is open.
-  bool HoldsTransaction() const;
 
   bool SupportsRowids() const;
   // Rows changed by the last Execute (-1 when the engine cannot tell).

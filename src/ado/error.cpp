@@ -2,6 +2,18 @@
 
 namespace ado {
 
+void RethrowWithContext(const std::string& context) {
+  try {
+    throw;
+  } catch (const EntriesNotSaved& e) {
+    throw EntriesNotSaved(context + e.what());
+  } catch (const DatabaseFailure& e) {
+    throw DatabaseFailure(context + e.what());
+  } catch (const std::exception& e) {
+    throw Error(context + e.what());
+  }
+}
+
 void ThrowInvalidUseOfNull() { throw Error("Invalid use of Null"); }
 void ThrowOverflow() { throw Error("Overflow"); }
 void ThrowTypeMismatch() { throw Error("Type mismatch"); }

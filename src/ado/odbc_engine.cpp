@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <locale.h>
 
+#include "ado/engine_failures.h"
 #include "ado/engines.h"
 #include "ado/number_text.h"
 #include "ado/sql_text.h"
@@ -21,9 +22,16 @@ namespace {
 
 SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
-// Every diagnostic record of a handle, as "[state] message" lines.
-std::string Diagnostics(SQLSMALLINT type, SQLHANDLE h) {
-  std::string out;
+struct Diagnosis {
+  std::string text;   // every record, "message (state)" on lines of their own
+  std::string state;  // the SQLSTATE of the first record
+  long native = 0;    // and its native error
+};
+
+// Every diagnostic record of a handle.
+Diagnosis Diagnostics(SQLSMALLINT type, SQLHANDLE h) {
+  Diagnosis d;
+  std::string& out = d.text;
   for (SQLSMALLINT rec = 1;; ++rec) {
     char16_t state[6] = {};
     char16_t msg[2048] = {};
@@ -35,15 +43,21 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE h) {
     if (!out.empty()) out += "\n";
     std::size_t n = len < 0 ? 0 : static_cast<std::size_t>(len);
     if (n > 2047) n = 2047;
+    if (rec == 1) {
+      d.state = Utf16ToUtf8(std::u16string_view(state));
+      d.native = static_cast<long>(native);
+    }
     out += Utf16ToUtf8(std::u16string_view(msg, n)) + " (" + Utf16ToUtf8(std::u16string_view(state)) + ")";
   }
-  return out;
+  return d;
 }
 
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
   if (SQL_SUCCEEDED(rc)) return;
-  auto diag = Diagnostics(type, h);
-  throw Error(diag.empty() ? std::string("ODBC call failed: ") + what : diag);
+  const Diagnosis diag = Diagnostics(type, h);
+  const std::string text = diag.text.empty() ? std::string("ODBC call failed: ") + what : diag.text;
+  if (IsOdbcFailure(diag.state, diag.native)) throw DatabaseFailure(text);
+  throw Error(text);
 }
 
 SQLHENV NewEnvironment() {
@@ -283,13 +297,14 @@ class OdbcEngine : public Engine {
   }
 
   ~OdbcEngine() override {
-    if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    if (inTransaction_ || !broken_.empty()) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
   }
 
   void Execute(const std::string& sql) override {
+    RefuseWhenBroken();
     RequireSingle(sql);
     rows_ = -1;
     Statement st(dbc_, timeout_);
@@ -302,6 +317,7 @@ class OdbcEngine : public Engine {
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool, ResultSet& head) override {
+    RefuseWhenBroken();
     RequireSingle(sql);
     auto st = std::make_unique<Statement>(dbc_, timeout_);
     if (!st->Run(sql)) return std::make_unique<OdbcCursor>(nullptr, head);
@@ -309,11 +325,34 @@ class OdbcEngine : public Engine {
   }
 
   void Begin() override {
+    RefuseWhenBroken();
     SetAutocommit(false);
     inTransaction_ = true;
   }
-  void Commit() override { End(SQL_COMMIT); }
-  void Rollback() override { End(SQL_ROLLBACK); }
+  void Commit() override {
+    RefuseWhenBroken();
+    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
+    inTransaction_ = false;
+    SetAutocommit(true);
+  }
+  // A rollback that fails leaves the connection unusable: switching back to
+  // committing each statement would commit whatever of the transaction the
+  // server may still hold, and a driver that lost track of the transaction
+  // would run the next ones outside any. Every further step is refused; the
+  // close rolls back and disconnects, and the server discards what nobody
+  // committed.
+  void Rollback() override {
+    inTransaction_ = false;
+    if (!broken_.empty()) return;
+    try {
+      Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
+    } catch (const Error& e) {
+      broken_ = std::string(e.what()) + " (the transaction could not be rolled back: the connection takes no "
+                                        "more statements until it is closed)";
+      throw DatabaseFailure(broken_);
+    }
+    SetAutocommit(true);
+  }
   bool SupportsRowids() const override { return false; }
   std::int64_t RowsAffected() const override { return rows_; }
 
@@ -322,22 +361,21 @@ class OdbcEngine : public Engine {
     if (!IsSingleStatement(sql)) throw Error("Characters found after end of SQL statement.");
   }
 
+  void RefuseWhenBroken() const {
+    if (!broken_.empty()) throw DatabaseFailure(broken_);
+  }
+
   void SetAutocommit(bool on) {
     Check(SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
                              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
           SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr");
   }
 
-  void End(SQLSMALLINT how) {
-    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, how), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
-    inTransaction_ = false;
-    SetAutocommit(true);
-  }
-
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
   int timeout_;
   bool inTransaction_ = false;
+  std::string broken_;  // why the connection takes no more statements
   std::int64_t rows_ = -1;
 };
 

@@ -66,7 +66,7 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
   namesChecked_ = data_.namesUnique.has_value();
   namesUnique_ = data_.namesUnique.value_or(true);
   cursor_ = std::move(cursor);
-  readError_.reset();
+  readError_ = nullptr;
   pos_ = 0;
   try {
     haveRow(0);  // the first row, so that Eof is known
@@ -75,7 +75,7 @@ void Recordset::Open(const std::string& sql, Connection& cn, int, int, int) {
     data_ = ResultSet{};
     cn_ = nullptr;
     cnLifetime_.reset();
-    readError_.reset();
+    readError_ = nullptr;
     throw;
   }
   sql_ = sql;
@@ -97,7 +97,7 @@ void Recordset::Close() {
   data_ = ResultSet{};
   nextField_ = 0;
   namesChecked_ = false;
-  readError_.reset();
+  readError_ = nullptr;
   table_.clear();
   sql_.clear();
   cn_ = nullptr;
@@ -114,10 +114,12 @@ void Recordset::release() const {
 void Recordset::fetchOne() const {
   try {
     if (cursor_->Fetch(data_)) return;
+  } catch (const Error&) {
+    readError_ = std::current_exception();
   } catch (const std::exception& e) {
-    readError_ = e.what();
+    readError_ = std::make_exception_ptr(Error(e.what()));
   } catch (...) {
-    readError_ = "The rows of the query could not be read.";
+    readError_ = std::make_exception_ptr(Error("The rows of the query could not be read."));
   }
   release();
 }
@@ -125,7 +127,7 @@ void Recordset::fetchOne() const {
 bool Recordset::haveRow(std::size_t index) const {
   while (data_.rows.size() <= index) {
     if (!cursor_) {
-      if (readError_) throw Error(*readError_);
+      if (readError_) std::rethrow_exception(readError_);
       return false;
     }
     fetchOne();
@@ -171,7 +173,7 @@ void Recordset::MoveNext() {
 long Recordset::RecordCount() const {
   requireOpen();
   readRest();
-  if (readError_) throw Error(*readError_);
+  if (readError_) std::rethrow_exception(readError_);
   return static_cast<long>(data_.rows.size());
 }
 

@@ -6,6 +6,7 @@
 // let go of the statement, so no statement of the engine stays pending across
 // other statements, commits, rollbacks or drops. From then on every row is
 // held by the recordset. Close lets go of the statement without reading on.
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +102,7 @@ class Recordset : private PendingReader {
   // member, may read the rest.
   mutable ResultSet data_;  // columns, and the rows read so far
   mutable std::unique_ptr<Cursor> cursor_;  // while rows remain unread
-  mutable std::optional<std::string> readError_;  // a read that failed past the rows held
+  mutable std::exception_ptr readError_;  // a read that failed past the rows held, kept as raised
   std::size_t pos_ = 0;
   // Lookups by name: the column tried first, and whether the names are unique.
   mutable std::size_t nextField_ = 0;

@@ -84,7 +84,7 @@ class Statement {
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
-    if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) ThrowEngineError(db, sqlite3_errmsg(db));
     if (!st_) throw Error("The command text holds no statement.");
     // One statement only: after it (and its ";", which the parser takes with
     // it) nothing but blanks may follow.
@@ -341,6 +341,7 @@ class SqliteEngine : public Engine, private StepFailures {
       if (!batched_ || sqlite3_get_autocommit(db_)) {
         RunWaitingForLock("BEGIN IMMEDIATE");
         transactionOpen_ = true;
+        releasedInBatch_ = 0;
         batchStart_ = Clock::now();
       }
       if (!batched_) return;
@@ -364,6 +365,7 @@ class SqliteEngine : public Engine, private StepFailures {
       RaiseFailure(e);
     }
     entryOpen_ = false;
+    ++releasedInBatch_;
     if (Clock::now() - batchStart_ < timing_.batch) return;
     CommitBatch();
     // Now and then the lock stays free long enough for a waiting writer.
@@ -378,7 +380,7 @@ class SqliteEngine : public Engine, private StepFailures {
   // roll back, but what it took with it is said once more: the connection is
   // ready for the next transaction after that.
   void Rollback() override {
-    RaiseEndOnce();
+    RaisePendingEnd();
     if (!batched_) {
       Run("ROLLBACK");
       transactionOpen_ = false;
@@ -391,9 +393,13 @@ class SqliteEngine : public Engine, private StepFailures {
       Run("RELEASE entry");
     } catch (const Error& e) {
       // Part of the entry may still be in the batch: none of it may be written.
+      const bool lost = releasedInBatch_ > 0;
       DropBatch();
-      throw EntriesNotSaved(std::string(e.what()) + " (the entry could not be rolled back, nor the batch with it "
-                            "committed: " + kEntriesNotSaved + ")");
+      if (lost)
+        throw EntriesNotSaved(std::string(e.what()) + " (the entry could not be rolled back, nor the batch with it "
+                              "committed: " + kEntriesNotSaved + ")");
+      throw DatabaseFailure(std::string(e.what()) + " (the entry could not be rolled back; it was undone with its "
+                            "transaction)");
     }
     entryOpen_ = false;
     CommitBatch();
@@ -402,22 +408,26 @@ class SqliteEngine : public Engine, private StepFailures {
   void SetBatched(bool batched) override { batched_ = batched; }
 
   // An open entry is left alone, even when the engine has ended its
-  // transaction: its own next step says so.
+  // transaction: its own next step says so. Without batches there is nothing
+  // to commit here: a transaction still open is one that nobody committed,
+  // and only its rollback (or the close) may end it.
   void CommitBatch() override {
-    if (entryOpen_) return;
-    RaiseEndOnce();
+    if (!batched_ || entryOpen_) return;
+    RaisePendingEnd();
     if (sqlite3_get_autocommit(db_)) return;
     try {
       Run("COMMIT");
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
+      const bool lost = releasedInBatch_ > 0;
       DropBatch();
-      throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")");
+      if (lost)
+        throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")");
+      throw DatabaseFailure(std::string(e.what()) + " (the transaction could not be committed; it held no entry)");
     }
     transactionOpen_ = false;
+    releasedInBatch_ = 0;
   }
-
-  bool HoldsBatch() const override { return !sqlite3_get_autocommit(db_); }
   bool SupportsRowids() const override { return true; }
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
@@ -427,37 +437,51 @@ class SqliteEngine : public Engine, private StepFailures {
   // make the engine roll back and end the whole transaction itself, entries
   // released into the batch before included. From then on every statement
   // would run and be committed on its own, outside the entry it belongs to:
-  // each step of the connection is refused with the error that says what was
-  // lost, until the entry is rolled back or the batch committed (which raise
-  // it once more and leave the connection ready), or the connection closes.
+  // each step of the connection is refused with the error that says so,
+  // until the entry is rolled back or the batch committed (which raise it
+  // once more and leave the connection ready), or the connection closes. The
+  // error is a loss of committed work (EntriesNotSaved) only when entries
+  // had been released into the batch since its last commit; otherwise the
+  // failing entry (or, without batches, the transaction) alone was undone.
   void NoteEnd(const std::string& cause) {
     if (!ended_.empty() || !transactionOpen_ || !sqlite3_get_autocommit(db_)) return;
     transactionOpen_ = false;
-    ended_ = cause + " (the database engine ended the transaction itself: " + kEntriesNotSaved + ")";
+    endedLost_ = batched_ && releasedInBatch_ > 0;
+    releasedInBatch_ = 0;
+    ended_ = cause + (endedLost_ ? std::string(" (the database engine ended the transaction itself: ") +
+                                       kEntriesNotSaved + ")"
+                     : batched_ ? " (the database engine ended the transaction itself: only the failing entry was "
+                                  "undone)"
+                                : " (the database engine ended the transaction itself and undid it)");
+  }
+
+  [[noreturn]] void RaiseEnd(const std::string& text) const {
+    if (endedLost_) throw EntriesNotSaved(text);
+    throw DatabaseFailure(text);
   }
 
   void RefuseAfterEnd() {
     NoteEnd("the transaction was ended");
-    if (!ended_.empty()) throw EntriesNotSaved(ended_);
+    if (!ended_.empty()) RaiseEnd(ended_);
   }
 
-  // The same error, raised once more by the step that ends the entry (its
-  // rollback, or the commit of the batch outside one), after which the
-  // connection is ready for the next transaction.
-  void RaiseEndOnce() {
+  // Raises the end the engine noted, if any, and forgets it: called by the
+  // step that ends the entry (its rollback, or the commit of the batch outside
+  // one), after which the connection is ready for the next transaction.
+  void RaisePendingEnd() {
     NoteEnd("the transaction was ended");
     if (ended_.empty()) return;
-    const std::string lost = std::move(ended_);
+    const std::string text = std::move(ended_);
     ended_.clear();
     entryOpen_ = false;
-    throw EntriesNotSaved(lost);
+    RaiseEnd(text);
   }
 
   // Called while a failed statement's error is handled: raises it, or, when
   // it ended the transaction, the error that says so.
   [[noreturn]] void RaiseFailure(const Error& e) override {
     NoteEnd(e.what());
-    if (!ended_.empty()) throw EntriesNotSaved(ended_);
+    if (!ended_.empty()) RaiseEnd(ended_);
     throw;
   }
 
@@ -466,6 +490,7 @@ class SqliteEngine : public Engine, private StepFailures {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     entryOpen_ = false;
     transactionOpen_ = false;
+    releasedInBatch_ = 0;
     ended_.clear();
   }
 
@@ -565,8 +590,12 @@ class SqliteEngine : public Engine, private StepFailures {
   // A transaction this engine began (the batch, or a transaction of its own
   // when it does not batch) is open as far as it knows.
   bool transactionOpen_ = false;
-  // The error to raise after the engine ended the transaction by itself.
+  // The error to raise after the engine ended the transaction by itself, and
+  // whether committed entries went with it.
   std::string ended_;
+  bool endedLost_ = false;
+  // Entries released into the open batch since it began or was last committed.
+  int releasedInBatch_ = 0;
   BatchTiming timing_;
   Clock::time_point batchStart_;
   std::unique_ptr<StatementCache> statements_;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ado/engine_failures.h"
 #include "ado/error.h"
 #include "ado/sql_shape.h"
 
@@ -94,6 +95,11 @@ void ThrowStepError(sqlite3* db) {
     message += ": another program is writing " + std::string(file && *file ? file : "the database") +
                ", and the wait for it to finish ran out";
   }
+  ThrowEngineError(db, message);
+}
+
+void ThrowEngineError(sqlite3* db, const std::string& message) {
+  if (IsSqliteFailure(sqlite3_extended_errcode(db))) throw DatabaseFailure(message);
   throw Error(message);
 }
 
@@ -132,14 +138,14 @@ sqlite3_stmt* StatementCache::compile(const std::string& text, bool persistent, 
 double StatementCache::decimalValue(const std::string& digits) {
   if (auto it = decimals_.find(digits); it != decimals_.end()) return it->second;
   std::string error;
-  if (!toReal_ && !(toReal_ = compile("SELECT CAST(?1 AS REAL)", true, &error))) throw Error(error);
+  if (!toReal_ && !(toReal_ = compile("SELECT CAST(?1 AS REAL)", true, &error))) ThrowEngineError(db_, error);
   sqlite3_bind_text(toReal_, 1, digits.data(), static_cast<int>(digits.size()), SQLITE_TRANSIENT);
   double v = 0;
   const int rc = sqlite3_step(toReal_);
   if (rc == SQLITE_ROW) v = sqlite3_column_double(toReal_, 0);
   sqlite3_reset(toReal_);
   sqlite3_clear_bindings(toReal_);
-  if (rc != SQLITE_ROW) throw Error(sqlite3_errmsg(db_));
+  if (rc != SQLITE_ROW) ThrowEngineError(db_, sqlite3_errmsg(db_));
   if (decimals_.size() > 4096) decimals_.clear();
   decimals_.emplace(digits, v);
   return v;
@@ -153,7 +159,7 @@ StatementLease StatementCache::PrepareKept(const std::string& sql) {
     return StatementLease(it->second.st, &it->second);
   }
   sqlite3_stmt* st = compile(sql, it == kept_.end(), &error);
-  if (!st) throw Error(error);
+  if (!st) ThrowEngineError(db_, error);
   if (it != kept_.end() || kept_.size() >= 16) return StatementLease(st, nullptr);
   auto& slot = kept_[sql];
   slot.st = st;
@@ -207,7 +213,7 @@ StatementLease StatementCache::Prepare(const std::string& sql) {
   // As written: a statement of another kind, or a shape the engine refused
   // (its error is then the text's own).
   sqlite3_stmt* st = compile(sql, false, &error);
-  if (!st) throw Error(error);
+  if (!st) ThrowEngineError(db_, error);
   if (shapeRefused && !shape.literals.empty() && refused_.size() < kMaxShapes) refused_.insert(shape.text);
   return StatementLease(st, nullptr);
 }

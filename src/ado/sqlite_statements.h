@@ -71,6 +71,9 @@ inline StatementLease::Header* StatementLease::header() const { return slot_ ? &
 // the file that the other program is writing.
 [[noreturn]] void ThrowStepError(sqlite3* db);
 
+// Raises `message` as the kind of error the connection's last result code is.
+[[noreturn]] void ThrowEngineError(sqlite3* db, const std::string& message);
+
 class StatementCache {
  public:
   explicit StatementCache(sqlite3* db) : db_(db) {}

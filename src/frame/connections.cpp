@@ -21,21 +21,6 @@ void OpenParvexAccessWith(frmBrisvale& f, const char* password) {
   cn.Open();
 }
 
-// Called while the error that ended an entry is handled, after its rollback
-// said that the entries before it were lost too: raises that error with the
-// loss added, unless it says so already.
-[[noreturn]] void RaiseWithLoss(const std::string& lost) {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    const std::string cause = e.what();
-    if (cause.find(lost) != std::string::npos) throw;
-    throw ado::EntriesNotSaved(WithLoss(cause, lost));
-  } catch (...) {
-    throw ado::EntriesNotSaved(lost);
-  }
-}
-
 }  // namespace
 
 std::string AccessDriverText(frmBrisvale& f) {
@@ -91,24 +76,41 @@ void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work) {
   } catch (...) {
     // The error being raised says what went wrong; a failed rollback leaves
     // the transaction to the connection's close.
-    if (const auto lost = LossOf([&] { cn.RollbackTrans(); })) RaiseWithLoss(*lost);
-    throw;
+    LossReport report = LossReport::OfCurrentError();
+    report.Keep([&] { cn.RollbackTrans(); });
+    report.Rethrow();
   }
 }
 
-std::optional<std::string> LossOf(const std::function<void()>& action) {
+LossReport LossReport::OfCurrentError() {
+  LossReport report;
   try {
-    action();
+    throw;
   } catch (const ado::EntriesNotSaved& e) {
-    return std::string(e.what());
+    report.text_ = e.what();
+    report.lost_ = true;
+  } catch (const std::exception& e) {
+    report.text_ = e.what();
+  } catch (...) {
+    report.text_ = "an unknown error";
+  }
+  return report;
+}
+
+void LossReport::Keep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ado::EntriesNotSaved& e) {
+    if (lost_) return;
+    text_ += (text_.empty() ? "" : "\n") + std::string(e.what());
+    lost_ = lostByStep_ = true;
   } catch (...) {
   }
-  return std::nullopt;
 }
 
-std::string WithLoss(const std::string& error, const std::string& lost) {
-  if (error.find(lost) != std::string::npos) return error;
-  return error + "\n" + lost;
+void LossReport::Rethrow() const {
+  if (lostByStep_) throw ado::EntriesNotSaved(text_);
+  throw;
 }
 
 void ReopenParvexConnection(frmBrisvale& f) {

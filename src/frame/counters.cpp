@@ -1,6 +1,7 @@
 // Named id counters in table LastID. GetNextID and its members trap their own
-// errors and give 0 when no number could be obtained; NewPartID is for a
-// caller that is about to write a new part and must not go on without one.
+// errors and give 0 when no number could be obtained, but for an error of the
+// database itself, which fails the caller's entry; NewPartID is for a caller
+// that is about to write a new part and must not go on without one.
 #include <stdexcept>
 
 #include "frame/frame.h"
@@ -8,13 +9,6 @@
 namespace corrisel {
 
 namespace {
-
-void CloseFindQuietly(frmBrisvale& f) {
-  try {
-    f.rsFind->Close();
-  } catch (...) {
-  }
-}
 
 void OpenCounter(frmBrisvale& f, const std::string& name) {
   f.strSQL = "Select NameID, LastID From LastID Where NameID = '" + ado::Quote(name) + "'";
@@ -63,16 +57,6 @@ std::int32_t NextId(frmBrisvale& f, const std::string& name) {
   return f.optAccess.Value ? NextId_Access(f, name) : NextId_SQL(f, name);
 }
 
-template <class Member>
-std::int32_t ZeroOnError(frmBrisvale& f, const std::string& name, Member member) {
-  try {
-    return member(f, name);
-  } catch (const std::exception&) {
-    CloseFindQuietly(f);
-    return 0;
-  }
-}
-
 }  // namespace
 
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name) {
@@ -81,11 +65,11 @@ std::int32_t GetNextID(frmBrisvale& f, const std::string& name) {
 }
 
 std::int32_t GetNextID_SQL(frmBrisvale& f, const std::string& name) {
-  return ZeroOnError(f, name, NextId_SQL);
+  return TrapLookupErrors<std::int32_t>(f, 0, [&] { return NextId_SQL(f, name); });
 }
 
 std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name) {
-  return ZeroOnError(f, name, NextId_Access);
+  return TrapLookupErrors<std::int32_t>(f, 0, [&] { return NextId_Access(f, name); });
 }
 
 void RequireUnusedPartID(frmBrisvale& f, const std::string& counter, std::int32_t id,
@@ -102,9 +86,9 @@ std::int32_t NewPartID(frmBrisvale& f, const std::string& counter, const std::st
   std::int32_t id = 0;
   try {
     id = NextId(f, counter);
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     CloseFindQuietly(f);
-    throw ado::Error("No new id from counter " + counter + " for part " + partNo + ": " + e.what());
+    ado::RethrowWithContext("No new id from counter " + counter + " for part " + partNo + ": ");
   }
   if (id <= 0)
     throw ado::Error("No new id from counter " + counter + " for part " + partNo + " (got " +

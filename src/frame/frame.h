@@ -44,13 +44,32 @@ void ReopenParvexConnection(frmBrisvale& f);
 // leaves; the entries before it stay written. When they could not be written
 // after all (the batch they are in was lost), the error says so as well.
 void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work);
-// Runs a rollback or a close whose failure is of no interest when something
-// else already went wrong, but for the loss of entries already committed (a
-// batch that could not be written): the text of that error is returned, as
-// nothing else would tell the user what was lost.
-std::optional<std::string> LossOf(const std::function<void()>& action);
-// `error` with the loss on a line of its own, unless it says so already.
-std::string WithLoss(const std::string& error, const std::string& lost);
+// The report of an error while what the run holds open is undone and closed.
+// Those steps (a rollback, a close) run through Keep: their failures are of
+// no interest when something else already went wrong, but for a loss of
+// entries already committed (ado::EntriesNotSaved, a batch that could not be
+// written), which nothing else would tell the user of. The report tells of a
+// loss once: the first one a step raises is added on a line of its own,
+// unless the error itself was such a loss.
+class LossReport {
+ public:
+  // The report of the error being handled (call from a catch block), or of
+  // no error at all.
+  static LossReport OfCurrentError();
+  LossReport() = default;
+  // Runs the step; a loss it raises is kept, any other failure ignored.
+  void Keep(const std::function<void()>& step);
+  const std::string& text() const { return text_; }
+  bool lost() const { return lost_; }
+  // Raises the error being handled again, or, when a step lost committed
+  // entries that the error did not tell of, the loss with the error's text.
+  [[noreturn]] void Rethrow() const;
+
+ private:
+  std::string text_;
+  bool lost_ = false;
+  bool lostByStep_ = false;
+};
 
 // Dispatch to the routines of the checked schema label (f.routines, set by
 // the label check above this folder). An error when none were chosen for the
@@ -131,6 +150,29 @@ std::string MakeFPartKey(frmBrisvale& f, const std::string& brandName, const std
 // number of separators only (no search key), by the key as written in
 // PartNO, as the insertion stores such a part.
 std::string NewestPartKindWhere(const std::string& partNo, const std::string& kind);
+
+// Closes rsFind, a failure to do so ignored: the end of a lookup that failed.
+void CloseFindQuietly(frmBrisvale& f);
+
+// Runs a lookup that traps its own errors (the counters, the group lookups).
+// An error of its statement or of the values it read (a missing table, a Null
+// or non-numeric value) closes rsFind and gives `fallback`. An error of the
+// database itself (ado::DatabaseFailure: a failed read or write, a lost
+// connection, a transaction the engine or server ended) closes rsFind and
+// goes on to the caller: the entry the lookup belongs to must fail and be
+// undone whole, not go on with its statements outside any transaction.
+template <class T, class Lookup>
+T TrapLookupErrors(frmBrisvale& f, T fallback, Lookup&& lookup) {
+  try {
+    return lookup();
+  } catch (const ado::DatabaseFailure&) {
+    CloseFindQuietly(f);
+    throw;
+  } catch (const std::exception&) {
+    CloseFindQuietly(f);
+    return fallback;
+  }
+}
 
 // Opens `sql` (left in strSQL) in `rs` on `cn` and tells whether it found a
 // row; `rs` is closed again. The one form of every lookup that only asks

@@ -1,9 +1,16 @@
-// Lookups that only ask whether a row is there, and writes that must be seen
-// again: a row is written, then looked for, and written again while it is
+// Lookups that only ask whether a row is there, the end of a lookup that
+// failed, and writes that must be seen again: a row is written, then looked for, and written again while it is
 // not there.
 #include "frame/frame.h"
 
 namespace corrisel {
+
+void CloseFindQuietly(frmBrisvale& f) {
+  try {
+    f.rsFind->Close();
+  } catch (...) {
+  }
+}
 
 bool FindsRow(frmBrisvale& f, ado::AutoNew<ado::Recordset>& rs, ado::Connection& cn, const std::string& sql) {
   f.strSQL = sql;

@@ -157,9 +157,9 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
   f.strSQL = "Create Index " + table + "_" + suffix + " On " + table + " (" + columns + ")";
   try {
     f.cnADO1->Execute(f.strSQL);
-  } catch (const ado::EntriesNotSaved&) {
-    // The engine ended the run's transaction (a full disk, an I/O error):
-    // its own error says why the run stops.
+  } catch (const ado::DatabaseFailure&) {
+    // The database failed (a full disk, an I/O error, a lock that was not
+    // given up): its own error says why the run stops.
     throw;
   } catch (const ado::Error&) {
   }

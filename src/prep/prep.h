@@ -81,8 +81,8 @@ bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::strin
 // lookup by them is one seek instead of a walk over the whole table. An index
 // of that name that is there already makes the statement fail, which is
 // ignored; so is a missing table, which the tool's next statement reports. An
-// error after which the engine ended the transaction (a full disk, an I/O
-// error) is raised.
+// error of the database itself (a full disk, an I/O error, a lock: see
+// ado::DatabaseFailure) is raised.
 void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& columns);
 
 // ---- Stopping between rows -----------------------------------------------
@@ -110,9 +110,11 @@ void StopIfRequested();
 // How a tool ends that went on past entries it could not merge or name: the
 // error lists them. They are no failure of the run: what the tool did for
 // the other entries stands (RunTool commits it) and a rerun tries them again.
-class EntriesLeft : public ado::Error {
+// Not an ado::Error: nothing that catches the database's errors may take it
+// for one.
+class EntriesLeft : public std::runtime_error {
  public:
-  explicit EntriesLeft(const std::string& list) : ado::Error(list) {}
+  explicit EntriesLeft(const std::string& list) : std::runtime_error(list) {}
 };
 
 // The per-row progress of a loop over `total` rows: first stops the tool if a

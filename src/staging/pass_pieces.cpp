@@ -66,8 +66,8 @@ void ForPriceListRow(const std::string& table, const std::string& kind, const st
                      const std::function<void()>& work) {
   try {
     work();
-  } catch (const std::exception& e) {
-    throw ado::Error(table + ", part number " + DisplayPartNo(kind, partNo) + ": " + e.what());
+  } catch (const std::exception&) {
+    ado::RethrowWithContext(table + ", part number " + DisplayPartNo(kind, partNo) + ": ");
   }
 }
 

@@ -41,14 +41,6 @@ void CloseIfOpen(ado::AutoNew<ado::Connection>& cn) {
   if (cn.peek() && cn->State() == 1) cn->Close();
 }
 
-// Runs a step of the error handler whose failure is of no interest, unless it
-// lost entries already committed (a batch that could not be written when the
-// open transaction was rolled back or the connection closed): that failure
-// is kept, to be reported with the error.
-void KeepingLoss(std::string& error, const std::function<void()>& action) {
-  if (const auto lost = LossOf(action)) error = WithLoss(error, *lost);
-}
-
 // What went wrong, for the error box's details and standard error: the
 // error's own text (which names the table and part number where a row failed)
 // and the statement last built.
@@ -59,17 +51,18 @@ std::string TransferErrorDetails(const frmBrisvale& f, const std::string& error)
 }
 
 // Ends a transfer after any run-time error: undo the open transaction, close
-// what the transfer held open, and tell the user once, the reason in the
+// what the transfer held open, and tell the user once, the reason (with any
+// loss of entries already committed that undoing and closing found) in the
 // box's details and on standard error.
-void HandleTransferError(frmBrisvale& f, std::string error) {
-  KeepingLoss(error, [&] { f.cnADO2->RollbackTrans(); });
+void HandleTransferError(frmBrisvale& f, LossReport report) {
+  report.Keep([&] { f.cnADO2->RollbackTrans(); });
   IgnoringErrors([&] { f.rsList->Close(); });
   IgnoringErrors([&] { f.rsFind->Close(); });
   // Also release what the failed step left open, so the next click starts clean.
   IgnoringErrors([&] { CloseIfOpen(f.rsCheck); });
-  KeepingLoss(error, [&] { CloseIfOpen(f.cnADO1); });
-  KeepingLoss(error, [&] { CloseIfOpen(f.cnADO2); });
-  const std::string details = TransferErrorDetails(f, error);
+  report.Keep([&] { CloseIfOpen(f.cnADO1); });
+  report.Keep([&] { CloseIfOpen(f.cnADO2); });
+  const std::string details = TransferErrorDetails(f, report.text());
   IgnoringErrors([&] { std::cerr << "Corrisel: the transfer failed: " << details << std::endl; });
   IgnoringErrors([&] { MsgBoxWithDetails(f, "ไม่สามรถบันทึกได้", 0, details); });
   Stop(f);
@@ -149,8 +142,8 @@ void cmdUpDate_Click(frmBrisvale& f) {
   PriceListHold hold;
   try {
     RunClick(f, hold);
-  } catch (const std::exception& e) {
-    HandleTransferError(f, e.what());
+  } catch (const std::exception&) {
+    HandleTransferError(f, LossReport::OfCurrentError());
   }
 }
 

@@ -30,11 +30,10 @@ QMessageBox::Icon MessageIcon(int style) {
 void CloseForGood(ado::AutoNew<ado::Connection>& holder) {
   ado::Connection* cn = holder.peek();
   if (!cn) return;
-  auto reportingLoss = [](const std::function<void()>& action) {
-    if (const auto lost = LossOf(action)) std::cerr << "Corrisel: closing a database: " << *lost << std::endl;
-  };
-  if (cn->InTransaction()) reportingLoss([&] { cn->RollbackTrans(); });
-  if (cn->State() == 1) reportingLoss([&] { cn->Close(); });
+  LossReport report;
+  if (cn->InTransaction()) report.Keep([&] { cn->RollbackTrans(); });
+  if (cn->State() == 1) report.Keep([&] { cn->Close(); });
+  if (report.lost()) std::cerr << "Corrisel: closing a database: " << report.text() << std::endl;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Counting and listing the members of a part's group and its FacD links.
 #include "frame/groups/group_lookups.h"
 
+#include "frame/frame.h"
 #include "frame/groups/groups.h"
 #include "helpers/helpers.h"
 
@@ -60,25 +61,6 @@ std::string Links(const char* what, std::int32_t brandId, std::int32_t partId) {
          BrandText(brandId) + ".FacID = Fac.FacID Where PartID = " + BrandText(partId);
 }
 
-void CloseFindQuietly(frmBrisvale& f) {
-  try {
-    f.rsFind->Close();
-  } catch (...) {
-  }
-}
-
-// The lookups below trap their own errors: rsFind closed, the result so far.
-template <class T, class Lookup>
-T Trapped(frmBrisvale& f, Lookup&& lookup) {
-  T result = 0;
-  try {
-    result = lookup();
-  } catch (const std::exception&) {
-    CloseFindQuietly(f);
-  }
-  return result;
-}
-
 std::int32_t CountMembersDefault(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
   const std::string b = BrandText(brandId);
   return CountOf(f, MembersDefault(("Count(Pta" + b + ".PartID) As Rec_Count").c_str(), brandId, partId));
@@ -127,11 +109,11 @@ std::int32_t CountAltGroup(frmBrisvale& f, std::int32_t brandId, std::int32_t pa
 }
 
 std::int32_t CountAltGroup_Default(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return groups::Trapped<std::int32_t>(f, [&] { return groups::CountMembersDefault(f, brandId, partId); });
+  return TrapLookupErrors<std::int32_t>(f, 0, [&] { return groups::CountMembersDefault(f, brandId, partId); });
 }
 
 std::int32_t CountAltGroup_P66Bar(frmBrisvale& f, std::int32_t partId) {
-  return groups::Trapped<std::int32_t>(f, [&] { return groups::CountMembersP66(f, partId); });
+  return TrapLookupErrors<std::int32_t>(f, 0, [&] { return groups::CountMembersP66(f, partId); });
 }
 
 std::int16_t OpenAltGroup(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
@@ -140,19 +122,22 @@ std::int16_t OpenAltGroup(frmBrisvale& f, std::int32_t brandId, std::int32_t par
 }
 
 std::int16_t OpenAltGroup_Default(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return groups::Trapped<std::int16_t>(f, [&] { return groups::OpenMembersDefault(f, brandId, partId) ? 1 : 0; });
+  return TrapLookupErrors<std::int16_t>(
+      f, 0, [&]() -> std::int16_t { return groups::OpenMembersDefault(f, brandId, partId) ? 1 : 0; });
 }
 
 std::int16_t OpenAltGroup_P66Bar(frmBrisvale& f, std::int32_t partId) {
-  return groups::Trapped<std::int16_t>(f, [&] { return groups::OpenMembersP66(f, partId) ? 1 : 0; });
+  return TrapLookupErrors<std::int16_t>(
+      f, 0, [&]() -> std::int16_t { return groups::OpenMembersP66(f, partId) ? 1 : 0; });
 }
 
 std::int32_t CountFacLinks(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return groups::Trapped<std::int32_t>(f, [&] { return groups::CountLinks(f, brandId, partId); });
+  return TrapLookupErrors<std::int32_t>(f, 0, [&] { return groups::CountLinks(f, brandId, partId); });
 }
 
 std::int16_t OpenFacLinks(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return groups::Trapped<std::int16_t>(f, [&] { return groups::OpenLinks(f, brandId, partId) ? 1 : 0; });
+  return TrapLookupErrors<std::int16_t>(
+      f, 0, [&]() -> std::int16_t { return groups::OpenLinks(f, brandId, partId) ? 1 : 0; });
 }
 
 }  // namespace corrisel

@@ -1,0 +1,266 @@
+// Lookups that trap their own errors (the group and link lookups, the id
+// counters) and a database that fails under them: a read of the disk fails,
+// and the engine ends the transaction the lookup runs in. Such an error is
+// the database's, not the lookup's: the entry fails and is undone whole, in
+// the embedded engine and through ODBC alike, and the error box names the
+// lookup that failed. A lookup's own errors (a missing table, a Null
+// counter) are still trapped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ado/batch_timing.h"
+#include "fixtures/failing_disk.h"
+#include "fixtures/odbc_driver.h"
+#include "fixtures/parvex_db.h"
+#include "fixtures/sqlite_file.h"
+#include "fixtures/transfer_fixture.h"
+#include "frame/frame.h"
+#include "frame/groups/groups.h"
+#include "transfer/transfer.h"
+
+using namespace fixtures;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const kDone = "เสร็จแล้วจ้า";
+const char* const kCannotSave = "ไม่สามรถบันทึกได้";
+const char* const kMembersOfPart3 =
+    "Select Pta7.PartID From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID Where AltG7.PartID = 3";
+
+enum class Mode { kEmbedded, kSqlServer };
+
+std::string ModeName(Mode m) { return m == Mode::kEmbedded ? "Embedded" : "SqlServer"; }
+void PrintTo(Mode m, std::ostream* os) { *os << ModeName(m); }
+
+// Parts 1 to 4 in two groups whose reverse rows are missing, so that a
+// rebuild writes both; part 3 has one FacD link, which a rebuild gives to
+// every member of its group.
+void AddGroups(SqliteFile& db) {
+  db.Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, 'B'), (3, 'C'), (4, 'D')");
+  db.Exec("INSERT INTO AltG7 VALUES (0, 1, 2), (0, 3, 4)");
+  db.Exec("INSERT INTO Fac (FacID) VALUES (9)");
+  db.Exec("INSERT INTO FacD7 VALUES (0, 3, 9)");
+}
+
+// The rows of the group tables and the work table, in one text.
+std::string GroupState(SqliteFile& db) {
+  std::string out;
+  for (const char* sql : {"SELECT 'AltG7', PartID, AltID FROM AltG7 ORDER BY PartID, AltID",
+                          "SELECT 'FacD7', PartID, FacID FROM FacD7 ORDER BY PartID, FacID",
+                          "SELECT 'AltGX', PartID, 0 FROM AltGX ORDER BY PartID"})
+    for (const auto& r : db.Rows(sql))
+      out += r[0].ToText() + " " + r[1].ToText() + "-" + r[2].ToText() + "\n";
+  return out;
+}
+
+class FailedLookup : public ::testing::TestWithParam<Mode> {
+ protected:
+  FailedLookup() {
+    (void)OdbcDriver::Get();  // before the first use of ODBC in this process
+    // Entries stay in their batch until a pass ends or the click closes, so
+    // the first group's rebuild is still in the batch when the second fails.
+    ado::BatchTiming timing;
+    timing.batch = 24h;
+    timing.pauseEvery = 24h;
+    timing.pause = 0ms;
+    ado::SetBatchTiming(timing);
+  }
+  ~FailedLookup() override { ado::SetBatchTiming(ado::BatchTiming{}); }
+
+  void SetUp() override {
+    if (GetParam() == Mode::kSqlServer && !OdbcDriver::Get().available())
+      GTEST_SKIP() << "SQLite ODBC driver not installed";
+  }
+
+  // A window on its own files, in this test's mode, rebuilding the groups.
+  std::unique_ptr<TransferFixture> MakeFixture() {
+    auto t = std::make_unique<TransferFixture>();
+    AddGroups(*t->Parvex());
+    auto& f = *t->form;
+    f.chkLikelAt.Value = 1;
+    if (GetParam() == Mode::kSqlServer) {
+      f.optAccess.Value = false;
+      f.optSQL.Value = true;
+      f.txtServer.Text = "localhost";
+      f.txtuid.Text = "sa";
+      f.txtpwd.Text = "secret";
+      f.txtdbq.Text = t->parvexPath;  // the driver takes the file from database=
+    }
+    return t;
+  }
+
+  // Runs the click; the one message it shows.
+  static Message Click(TransferFixture& t) {
+    t.host.messages.clear();
+    ::testing::internal::CaptureStderr();
+    corrisel::cmdUpDate_Click(*t.form);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.form->cnADO2->State(), 0);
+    return t.host.messages.empty() ? Message{"", -1} : t.host.messages.back();
+  }
+
+  FailingDisk disk;  // outlives every connection of the test
+};
+
+// Just before the members of part 3 are listed, in the second group's entry,
+// the engine lets go of the pages it holds unchanged and the next read of the
+// disk fails: the lookup fails and the engine ends the transaction. The entry
+// fails there: nothing of it runs after the lookup, its group keeps its rows
+// and its FacD link, and the box names the lookup and the disk's error. The
+// first group's rebuild is whole or absent (absent in the embedded engine,
+// whose batch held it, and the box says so; committed on its own through
+// ODBC). The next click ends as one click without the failure does.
+TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
+  auto t = MakeFixture();
+  auto& f = *t->form;
+  const std::string before = GroupState(*t->Parvex());
+  bool inHook = false, failed = false;
+  std::vector<std::string> afterFailure;
+  f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    if (inHook || !f.cnADO2.peek() || f.cnADO2->State() != 1) return;
+    if (failed) afterFailure.push_back(sql);
+    if (failed || sql != kMembersOfPart3) return;
+    inHook = failed = true;
+    f.cnADO2->Execute("PRAGMA shrink_memory");
+    disk.FailReads(1);
+    inHook = false;
+  };
+
+  const Message m = Click(*t);
+  ASSERT_TRUE(failed) << "the rebuild never listed the members of part 3";
+  EXPECT_EQ(disk.refused(), 1);
+  EXPECT_EQ(m.text, kCannotSave) << m.details;
+  EXPECT_NE(m.details.find("disk I/O error"), std::string::npos) << m.details;
+  EXPECT_NE(m.details.find(std::string("Statement: ") + kMembersOfPart3), std::string::npos) << m.details;
+  EXPECT_TRUE(afterFailure.empty()) << "ran after the failed lookup: " << afterFailure.front();
+
+  // The work table was filled before the first entry, and still lists the
+  // groups not rebuilt.
+  const std::string after = GroupState(*t->Parvex());
+  if (GetParam() == Mode::kEmbedded) {
+    EXPECT_NE(m.details.find(ado::kEntriesNotSaved), std::string::npos) << m.details;
+    EXPECT_EQ(after, before + "AltGX 1-0\nAltGX 3-0\n");
+  } else {
+    EXPECT_EQ(m.details.find(ado::kEntriesNotSaved), std::string::npos) << m.details;
+    EXPECT_EQ(after, "AltG7 1-2\nAltG7 2-1\nAltG7 3-4\nFacD7 3-9\nAltGX 3-0\n");
+  }
+
+  f.connectionHooks->onStatement = nullptr;
+  const Message again = Click(*t);
+  EXPECT_EQ(again.text, kDone) << again.details;
+
+  auto once = MakeFixture();
+  const Message single = Click(*once);
+  EXPECT_EQ(single.text, kDone) << single.details;
+  const std::string expected = GroupState(*once->Parvex());
+  EXPECT_EQ(expected, "AltG7 1-2\nAltG7 2-1\nAltG7 3-4\nAltG7 4-3\nFacD7 3-9\nFacD7 4-9\n");
+  EXPECT_EQ(GroupState(*t->Parvex()), expected);
+}
+
+// Each trapping lookup, in an entry, meets a read of the disk that fails and
+// ends the transaction: the error reaches the caller as a failure of the
+// database, with rsFind closed, and none of the entry stays. The same lookup
+// on a missing table still gives 0.
+struct TrappedLookupCase {
+  const char* name;
+  std::function<std::int32_t(corrisel::frmBrisvale&)> lookup;
+  const char* missingTable;  // dropped to show the trap that stays
+};
+
+void PrintTo(const TrappedLookupCase& c, std::ostream* os) { *os << c.name; }
+
+const TrappedLookupCase kTrappedLookups[] = {
+    {"CountAltGroup", [](corrisel::frmBrisvale& f) { return corrisel::CountAltGroup(f, 7, 3); }, "AltG7"},
+    {"OpenAltGroup", [](corrisel::frmBrisvale& f) { return std::int32_t{corrisel::OpenAltGroup(f, 7, 3)}; }, "AltG7"},
+    {"CountFacLinks", [](corrisel::frmBrisvale& f) { return corrisel::CountFacLinks(f, 7, 3); }, "FacD7"},
+    {"OpenFacLinks", [](corrisel::frmBrisvale& f) { return std::int32_t{corrisel::OpenFacLinks(f, 7, 3)}; }, "FacD7"},
+    {"GetNextID", [](corrisel::frmBrisvale& f) { return corrisel::GetNextID(f, "Pta7"); }, "LastID"},
+};
+
+struct LookupParam {
+  Mode mode;
+  TrappedLookupCase lookup;
+};
+
+void PrintTo(const LookupParam& p, std::ostream* os) { *os << ModeName(p.mode) << " " << p.lookup.name; }
+
+class TrappedLookup : public ::testing::TestWithParam<LookupParam> {
+ protected:
+  TrappedLookup() { (void)OdbcDriver::Get(); }
+
+  void SetUp() override {
+    if (GetParam().mode == Mode::kSqlServer && !OdbcDriver::Get().available())
+      GTEST_SKIP() << "SQLite ODBC driver not installed";
+    AddGroups(*t.Parvex());
+    SetCounter(*t.Parvex(), "Pta7", 41);
+    auto& f = *t.form;
+    if (GetParam().mode == Mode::kSqlServer) {
+      f.optAccess.Value = false;
+      f.optSQL.Value = true;
+      f.txtServer.Text = "localhost";
+      f.txtuid.Text = "sa";
+      f.txtpwd.Text = "secret";
+      f.txtdbq.Text = t.parvexPath;
+    }
+  }
+  void TearDown() override {
+    if (t.form->cnADO2.peek() && t.form->cnADO2->State() == 1) t.form->cnADO2->Close();
+  }
+
+  FailingDisk disk;
+  TransferFixture t;
+};
+
+TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
+  auto& f = *t.form;
+  t.OpenConnections();
+  ado::Connection& cn = *f.cnADO2;
+  cn.BeginTrans();
+  cn.Execute("Insert Into AltG7 Values( 0, 1, 4 )");
+  cn.Execute("PRAGMA shrink_memory");
+  disk.FailReads(1);
+  try {
+    const std::int32_t got = GetParam().lookup.lookup(f);
+    ADD_FAILURE() << "no error; the lookup gave " << got;
+  } catch (const ado::DatabaseFailure& e) {
+    EXPECT_NE(std::string(e.what()).find("disk I/O error"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(disk.refused(), 1);
+  EXPECT_EQ(f.rsFind->State(), 0);
+  try {
+    cn.RollbackTrans();
+  } catch (const ado::Error&) {
+    // The engine ended the transaction already; the rollback may say so.
+  }
+  f.cnADO2->Close();
+  EXPECT_EQ(t.Parvex()->Count("AltG7", "PartID = 1 AND AltID = 4"), 0);
+
+  // Its own errors: a missing table gives 0, rsFind closed.
+  t.Parvex()->Exec(std::string("DROP TABLE ") + GetParam().lookup.missingTable);
+  corrisel::OpenParvexConnection(f);
+  EXPECT_EQ(GetParam().lookup.lookup(f), 0);
+  EXPECT_EQ(f.rsFind->State(), 0);
+}
+
+std::vector<LookupParam> LookupParams() {
+  std::vector<LookupParam> out;
+  for (Mode m : {Mode::kEmbedded, Mode::kSqlServer})
+    for (const auto& c : kTrappedLookups) out.push_back({m, c});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FailedLookup, ::testing::Values(Mode::kEmbedded, Mode::kSqlServer),
+                         [](const auto& info) { return ModeName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Lookups, TrappedLookup, ::testing::ValuesIn(LookupParams()), [](const auto& info) {
+  return ModeName(info.param.mode) + "_" + info.param.lookup.name;
+});
+
+}  // namespace
