@@ -318,7 +318,9 @@ TEST(WholeChain, TheIsuzuOrderKeepsTheKindsFoundInTheParts) {
 
 // FORD: merge-pricelast-ford finds PriceNew_1's rows by the part number
 // without blanks, "/" and "-", so fix-partno-ford comes first; the newer
-// price then replaces the old one instead of standing beside it.
+// price then replaces the old one instead of standing beside it. The merge
+// of PriceList_New, which finds rows by the part numbers as written, comes
+// before both.
 TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
   fixtures::TempDir dir;
   const std::string path = dir.file("PriceList_FORD.mdb");
@@ -335,10 +337,13 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
     row("PriceLast_1", {{"Kind", "0"}, {"PartNO", "AB-1234"}, {"TName", std::string("สายยางใหม่")}, {"Price", 90},
                         {"Sale", 90}});
     row("PriceLast_1", {{"Kind", "S"}, {"PartNO", "GH-90"}, {"EName", "CLIP*"}, {"Price", 10}});
+    row("PriceList_New", {{"Kind", "1.00"}, {"PartNO", "CD/56"}, {"Price", 55}, {"Sale", 55}});
+    row("PriceList_New", {{"Kind", "G"}, {"PartNO", "JK-11"}, {"EName", "NUT"}, {"Price", 3}});
   }
   std::ostringstream out;
   RunAsBrand("FORD", dir.path().string(), path, "",
-             Join({{"normalize-kind-codes", "fix-partno-ford", "merge-pricelast-ford", "fix-kind-first-char"},
+             Join({{"merge-pricelist-new", "normalize-kind-codes", "fix-partno-ford", "merge-pricelast-ford",
+                    "fix-kind-first-char"},
                    kCleanUps,
                    {"build-chunk-tables"}}),
              out);
@@ -346,8 +351,8 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
   EXPECT_EQ(UncleanedRows(db, {1}), std::vector<std::string>{});
   EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || PartNO || '|' || AltNO_1 || '|' || EName || '|' || "
                                      "TName || '|' || Price From PriceList_1 Order By PartNO"),
-            (std::vector<std::string>{"0|AB1234||HOSE|สายยางใหม่|90", "1|CD56|CD57|CLAMP|CLAMP|50",
-                                      "G|EF789||BELT|สายพาน|30", "S|GH90||CLIP|CLIP|10"}));
+            (std::vector<std::string>{"0|AB1234||HOSE|สายยางใหม่|90", "1|CD56|CD57|CLAMP|CLAMP|55",
+                                      "G|EF789||BELT|สายพาน|30", "S|GH90||CLIP|CLIP|10", "G|JK11||NUT|NUT|3"}));
 }
 
 }  // namespace
