@@ -270,3 +270,53 @@ TEST(StripENameStars, RemovesOneTrailingStarForEveryRowOfThePart) {
 }
 
 }  // namespace
+
+namespace {
+
+// After its run the tool says how many names still end in "*": those a
+// further run takes one more "*" from, and those it never changes (no part
+// number, or the name without the "*" already on a row of the part number).
+TEST(StripENameStars, SaysHowManyNamesStillEndInAStar) {
+  const std::string stay = " however often it runs (no part number, or a row of the part number already has the "
+                           "name without the *)";
+  const struct {
+    const char* name;
+    std::vector<const char*> rows;  // "PartNO|EName" of PriceNew_1
+    std::string first, second;      // the message after the first and after the second run
+  } cases[] = {
+      {"no names", {"P1|"}, "PriceNew_1: no English name ends in * now", "PriceNew_1: no English name ends in * now"},
+      {"one star each", {"P1|A*", "P2|B *"}, "PriceNew_1: no English name ends in * now",
+       "PriceNew_1: no English name ends in * now"},
+      {"two stars",
+       {"P1|A**", "P2|B"},
+       "PriceNew_1: 1 English name still ends in *; a further run of strip-ename-stars takes one more * from 1 "
+       "English name",
+       "PriceNew_1: no English name ends in * now"},
+      {"some stay",
+       {"P2|AB***", "P2|AC***", "P4|ABC", "P4|ABC*", "|X*", "  |Y *"},
+       "PriceNew_1: 5 English names still end in *; a further run of strip-ename-stars takes one more * from 2 "
+       "English names; 3 English names stay as they are" + stay,
+       "PriceNew_1: 5 English names still end in *; a further run of strip-ename-stars takes one more * from 2 "
+       "English names; 3 English names stay as they are" + stay},
+      {"one stays", {"P4|ABC", "P4|ABC*"}, "PriceNew_1: 1 English name still ends in *; 1 English name stays as it is" + stay,
+       "PriceNew_1: 1 English name still ends in *; 1 English name stays as it is" + stay},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx;
+    {
+      auto db = fx.Db();
+      for (const std::string r : c.rows)
+        InsertValues(*db, "PriceNew_1", {{"PartNO", r.substr(0, r.find('|'))}, {"EName", r.substr(r.find('|') + 1)}});
+    }
+    corrisel::StripENameStars(*fx.form);
+    ASSERT_EQ(fx.host.messages.size(), 1u) << c.name;
+    EXPECT_EQ(fx.host.messages[0].text, c.first) << c.name;
+    corrisel::StripENameStars(*fx.form);
+    ASSERT_EQ(fx.host.messages.size(), 2u) << c.name;
+    EXPECT_EQ(fx.host.messages[1].text, c.second) << c.name;
+    EXPECT_EQ(fx.form->rsList->State(), 0) << c.name;
+    EXPECT_EQ(fx.form->rsCheck->State(), 0) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // From the supplier's raw tables to the Parvex parts: the chunk-table build
 // turns raw PriceNew_<n> tables into the numbered tables, and one click of
 // the window's button carries them into the parts. The tools run in the
-// order the README gives leave no uncleaned row in the numbered tables.
+// orders the README gives, per brand, leave no uncleaned row of PriceNew_1
+// in the numbered tables; the clean-ups leave the other raw tables alone.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,8 +59,7 @@ TEST(WholeChain, RawTablesThroughTheBuildIntoTheParts) {
     EXPECT_EQ(db->Count("PriceList_2"), 0);
   }
 
-  t.host.messages.clear();
-  corrisel::cmdUpDate_Click(f);
+  corrisel::cmdUpDate_Click(*t.form);
   ASSERT_EQ(t.host.messages.size(), 1u);
   EXPECT_EQ(t.host.messages[0].text, "เสร็จแล้วจ้า");
   auto db = t.Parvex();
@@ -73,6 +73,7 @@ TEST(WholeChain, RawTablesThroughTheBuildIntoTheParts) {
 // or as words (SUB), Nulls, names ending in stars, Thai names lost as ????,
 // English text where the Thai name belongs, models that are a dot, a dash or
 // xxxx; and a newer list PriceList_New just as raw, merged into PriceNew_1.
+// PriceNew_2 is as raw as PriceNew_1.
 void FillRawList(SqliteFile& db) {
   auto row = [&](const char* table, RowValues v) { fixtures::InsertValues(db, table, v); };
   row("PriceNew_1", {{"Kind", "0.00"}, {"PartNO", "11111-AA010"}, {"EName", "OIL FILTER*"}, {"TName", "????"},
@@ -86,6 +87,11 @@ void FillRawList(SqliteFile& db) {
   row("PriceNew_1", {{"Kind", "2"}, {"EName", ado::Value::Null()}});  // neither number nor name
   row("PriceNew_1", {{"Kind", "2"}, {"PartNO", "77777"}, {"EName", "WIPER"}, {"TName", std::string("ใบปัดน้ำฝน")},
                      {"Model_3", "."}, {"Price", 70}, {"Sale", 65}});
+  row("PriceNew_2", {{"Kind", "0.00"}, {"PartNO", "88888"}, {"EName", "SEAL**"}, {"TName", "????"},
+                     {"Model_1", "."}, {"Model_2", "xxxx"}, {"Price", 40}});
+  row("PriceNew_2", {{"PartNO", "99999"}, {"EName", "GASKET"}, {"Price", 9}});
+  row("PriceNew_2", {{"Kind", "SUB"}, {"PartNO", "12121"}, {"EName", "BOLT"}, {"TName", "Bolt M8"}, {"Price", 2}});
+  row("PriceNew_2", {{"Kind", "2"}, {"TName", std::string("ไม่มีเลข")}});  // no part number
   row("PriceNew_O", {{"PartNO", "33333"}, {"EName", "PAD SET"}});
   row("PriceList_New", {{"Kind", "1.00"}, {"PartNO", "22222-BB020"}, {"Price", 210}, {"Sale", 190}});
   row("PriceList_New", {{"Kind", "SUB"}, {"PartNO", "55555"}, {"EName", "NEW PART*"}, {"TName", "????"},
@@ -93,12 +99,25 @@ void FillRawList(SqliteFile& db) {
   row("PriceList_New", {{"Kind", "0.00"}, {"PartNO", "66666"}, {"TName", "Gasket"}, {"Model_1", "xxxx"}});
 }
 
-// The tools the README's usual order names for such a list, in that order.
-const std::vector<std::string> kUsualOrder = {
-    "merge-pricelist-new", "normalize-kind-codes",  "fix-kind-first-char", "clear-question-mark-tnames",
-    "clear-dot-models",    "clear-latin-tnames",    "copy-pad-enames",     "strip-ename-stars",
-    "finish-pricenew-1",   "build-chunk-tables",
+// The clean-ups of PriceNew_1, in the README's order (copy-pad-enames finds
+// an empty PriceNew_O where a list has none).
+const std::vector<std::string> kCleanUps = {
+    "clear-question-mark-tnames", "clear-dot-models", "clear-latin-tnames",
+    "copy-pad-enames",            "strip-ename-stars", "finish-pricenew-1",
 };
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The README's usual order for a brand without corrections of its own.
+const std::vector<std::string> kUsualOrder = Join({
+    {"merge-pricelist-new", "normalize-kind-codes", "fix-kind-first-char"},
+    kCleanUps,
+    {"build-chunk-tables"},
+});
 
 // Every row of the numbered tables that is not clean, with what is wrong.
 std::vector<std::string> UncleanedRows(SqliteFile& db, const std::vector<int>& tables) {
@@ -111,7 +130,8 @@ std::vector<std::string> UncleanedRows(SqliteFile& db, const std::vector<int>& t
         if (v.IsNull()) found.push_back(table + ": a Null");
     }
     auto where = [&](const std::string& what, const std::string& condition) {
-      for (const std::string& p : fixtures::TextColumn(db, "Select PartNO From " + table + " Where " + condition))
+      for (const std::string& p : fixtures::TextColumn(db, "Select PartNO From " + table + " Where " + condition +
+                                                               " Order By PartNO"))
         found.push_back(table + " " + p + ": " + what);
     };
     for (const std::string& c : columns) {
@@ -128,32 +148,211 @@ std::vector<std::string> UncleanedRows(SqliteFile& db, const std::vector<int>& t
   return found;
 }
 
-TEST(WholeChain, TheUsualOrderOfTheReadmeLeavesNoUncleanedRow) {
+// Runs the tools in order through corrisel-prep's command (the build's
+// brand) and gives what they wrote to standard output.
+std::string RunCommands(const std::string& path, const std::string& folder, const std::vector<std::string>& tools) {
+  std::string all;
+  for (const std::string& tool : tools) {
+    std::ostringstream out, err;
+    const corrisel::PrepCommandResult r = corrisel::RunPrepCommand({tool, "--pricelist", path}, folder, out, err, 0);
+    EXPECT_EQ(r.status, 0) << tool << ": " << err.str();
+    EXPECT_NE(out.str().find(tool + ": done\n"), std::string::npos) << out.str();
+    all += out.str();
+  }
+  return all;
+}
+
+// Runs the tools in order as corrisel-prep runs them, on a window of another
+// brand than the build's: each with its own connections and as one
+// transaction, its lines written to `out`. `parvex` is the Parvex file of
+// the tools that look parts up, or empty.
+void RunAsBrand(const std::string& brand, const std::string& folder, const std::string& priceList,
+                const std::string& parvex, const std::vector<std::string>& tools, std::ostream& out) {
+  corrisel::ConsoleHost host(out, 0);
+  corrisel::frmBrisvale f(host);
+  f.ProgramFolder = folder;
+  corrisel::Form_Load(f);
+  f.strBrandName = brand;
+  f.txtPriceList.Text = priceList;
+  f.txtDataParvex.Text = parvex;
+  for (const std::string& tool : tools) {
+    const corrisel::ToolRunResult r = fixtures::RunAsCorriselPrep(f, tool);
+    EXPECT_EQ(r.ending, corrisel::ToolRunResult::Ending::kDone) << tool << ": " << r.message;
+  }
+  for (auto* cn : {&f.cnADO1, &f.cnADO2})
+    if (cn->peek() && (*cn)->State() == 1) (*cn)->Close();
+}
+
+// The rows of the numbered tables 1 and 2 the usual order leaves, by part number.
+const char* const kRowsOfTheChunks =
+    "Select Kind || '|' || PartNO || '|' || EName || '|' || TName || '|' || Price || '|' || Sale From PriceList_1 "
+    "Union All Select Kind || '|' || PartNO || '|' || EName || '|' || TName || '|' || Price || '|' || Sale From "
+    "PriceList_2 Order By 1";
+
+// The clean-ups work on PriceNew_1 alone: its rows reach the numbered tables
+// clean, while the rows of PriceNew_2 get only what the corrections of every
+// raw table and the build do (kinds cut, Nulls, stars, dots, dashes and xxxx,
+// rows without a part number), and keep their ????, empty and English Thai
+// names.
+TEST(WholeChain, TheUsualOrderCleansPriceNew1AndLeavesTheThaiNamesOfTheOtherRawTables) {
   fixtures::TempDir dir;
   const std::string path = dir.file("PriceList_SUBARU.mdb");
-  fixtures::BuildPrepPriceList(path, {.chunksListed = {1, 2}});
+  fixtures::BuildPrepPriceList(path, {.priceNew = {1, 2}, .chunksListed = {1, 2}});
   {
     SqliteFile db(path, false);
     FillRawList(db);
   }
-  for (const std::string& tool : kUsualOrder) {
-    std::ostringstream out, err;
-    const corrisel::PrepCommandResult r =
-        corrisel::RunPrepCommand({tool, "--pricelist", path}, dir.path().string(), out, err, 0);
-    EXPECT_EQ(r.status, 0) << tool << ": " << err.str();
-    EXPECT_NE(out.str().find(tool + ": done\n"), std::string::npos) << out.str();
-  }
+  const std::string out = RunCommands(path, dir.path().string(), kUsualOrder);
+  // O'RING** keeps a star in PriceNew_1 (the build takes the rest).
+  EXPECT_NE(out.find("\nPriceNew_1: 1 English name still ends in *; a further run of strip-ename-stars takes one "
+                     "more * from 1 English name\n"),
+            std::string::npos)
+      << out;
   SqliteFile db(path, false);
-  EXPECT_EQ(UncleanedRows(db, {1, 2}), std::vector<std::string>{});
-  EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || PartNO || '|' || EName || '|' || TName || '|' || Price || "
-                                     "'|' || Sale From PriceList_1 Order By PartNO"),
+  EXPECT_EQ(UncleanedRows(db, {1, 2}), (std::vector<std::string>{
+                                           "PriceList_1 88888: a Thai name lost as question marks",
+                                           "PriceList_1 99999: no Thai name beside an English one",
+                                           "PriceList_1 12121: English text as Thai name",
+                                       }));
+  EXPECT_EQ(fixtures::TextColumn(db, kRowsOfTheChunks),
             (std::vector<std::string>{"0|11111-AA010|OIL FILTER|OIL FILTER|100|100",
-                                      "1|22222-BB020|BRAKE PAD|BRAKE PAD|210|190",
-                                      "S|33333|PAD SET|ไส้กรอง|30|30",
                                       "0|44444|O RING|O RING|5|5",
-                                      "S|55555|NEW PART|NEW PART|50|50",
                                       "0|66666|||0|0",
-                                      "2|77777|WIPER|ใบปัดน้ำฝน|70|65"}));
+                                      "0|88888|SEAL|????|40|40",
+                                      "1|22222-BB020|BRAKE PAD|BRAKE PAD|210|190",
+                                      "2|77777|WIPER|ใบปัดน้ำฝน|70|65",
+                                      "S|12121|BOLT|Bolt M8|2|2",
+                                      "S|33333|PAD SET|ไส้กรอง|30|30",
+                                      "S|55555|NEW PART|NEW PART|50|50",
+                                      "|99999|GASKET||9|9"}));
+  EXPECT_EQ(fixtures::TextColumn(db, "Select Model_1 || '|' || Model_2 From PriceList_1 Where PartNO = '88888'"),
+            (std::vector<std::string>{"|"}));
+}
+
+// The merge finds PriceNew_1's rows by the kinds as the supplier wrote them.
+// Run again after the kind corrections, it finds none of the entries it
+// copied and copies them a second time; the build then keeps both copies.
+TEST(WholeChain, AMergeRunAgainAfterTheKindCorrectionsCopiesItsEntriesTwice) {
+  fixtures::TempDir dir;
+  const std::string path = dir.file("PriceList_SUBARU.mdb");
+  fixtures::BuildPrepPriceList(path, {.priceNew = {1, 2}, .chunksListed = {1}});
+  {
+    SqliteFile db(path, false);
+    FillRawList(db);
+  }
+  RunCommands(path, dir.path().string(),
+              Join({{"merge-pricelist-new", "normalize-kind-codes", "fix-kind-first-char", "merge-pricelist-new",
+                     "fix-kind-first-char"},
+                    kCleanUps,
+                    {"build-chunk-tables"}}));
+  SqliteFile db(path, false);
+  EXPECT_EQ(db.Count("PriceNew_1", "PartNO = '55555'"), 2);
+  EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || Price From PriceList_1 Where PartNO = '55555'"),
+            (std::vector<std::string>{"S|50", "S|50"}));
+}
+
+// ISUZU: the kinds that isuzu-fill-kinds finds in the brand's Parvex parts
+// reach the numbered tables and the parts. split-alternate-list comes before
+// it (it clears every alternate kind), and normalize-kind-codes is left out
+// (it would give PriceNew_1's empty kinds 0 before they are looked up).
+TEST(WholeChain, TheIsuzuOrderKeepsTheKindsFoundInTheParts) {
+  fixtures::TransferFixture t({.brandName = "ISUZU"});  // Pta7
+  const std::vector<fixtures::PartRow> parts = {
+      {1, "G", "8-97123456-0", 100, 100, 0, "OIL FILTER", "ไส้กรอง", ""},
+      {2, "H", "8-97123457-0", 100, 100, 0, "OIL FILTER", "ไส้กรองเก่า", ""},
+      {3, "K", "8-97999999-0", 20, 20, 0, "GASKET", "ปะเก็น", ""},
+  };
+  {
+    auto db = t.Parvex();
+    fixtures::AddParts(*db, t.options, parts);
+    fixtures::AddPartCopies(*db, t.options, parts);
+    fixtures::SetPartCounters(*db, t.options, 100);
+  }
+  fixtures::BuildPrepPriceList(t.priceListPath, {.priceNew = {1, 2}, .chunksListed = {1}});
+  {
+    auto db = t.PriceList();
+    auto row = [&](const char* table, RowValues v) { fixtures::InsertValues(*db, table, v); };
+    row("PriceNew_1", {{"PartNO", "8-97123456-0"}, {"AKind_1", "1.00"}, {"AltNO_1", "8-97123457-0, 8-97123458-0"},
+                       {"EName", "OIL FILTER*"}, {"TName", std::string("ไส้กรอง")}, {"Price", 150}, {"Sale", 0}});
+    row("PriceNew_1", {{"Kind", "0.00"}, {"PartNO", "123456789"}, {"EName", "SHORT"}, {"Price", 1}});
+    row("PriceNew_1", {{"PartNO", "ABCDEFGHIJ"}, {"AKind_1", "1"}, {"AltNO_1", "SHORT"}, {"EName", "BRAKE PAD"},
+                       {"TName", "BRAKE PAD"}, {"Price", 80}});
+    row("PriceNew_2", {{"PartNO", "8-97999999-0"}, {"EName", "GASKET"}, {"TName", std::string("ปะเก็น")},
+                       {"Price", 70}});
+    row("PriceNew_2", {{"Kind", "1.00"}, {"PartNO", "8-98000000-0"}, {"EName", "CAP"}, {"TName", std::string("ฝา")},
+                       {"Price", 60}});
+    row("PriceList_New", {{"PartNO", "8-97123456-0"}, {"Price", 160}});
+    row("PriceList_New", {{"PartNO", "8-97555555-0"}, {"EName", "HOSE"}, {"TName", std::string("สาย")},
+                          {"Price", 40}});
+  }
+  std::ostringstream out;
+  RunAsBrand("ISUZU", t.dir.path().string(), t.priceListPath, t.parvexPath,
+             Join({{"merge-pricelist-new", "split-alternate-list", "isuzu-drop-short-partnos", "isuzu-fill-kinds",
+                    "fix-kind-first-char"},
+                   kCleanUps,
+                   {"build-chunk-tables"}}),
+             out);
+  EXPECT_NE(out.str().find("\nPriceNew_1: no English name ends in * now\n"), std::string::npos) << out.str();
+  {
+    auto db = t.PriceList();
+    EXPECT_EQ(UncleanedRows(*db, {1}), std::vector<std::string>{});
+    EXPECT_EQ(fixtures::TextColumn(*db, "Select Kind || '|' || PartNO || '|' || AKind_1 || '|' || AltNO_1 || '|' || "
+                                        "AKind_2 || '|' || AltNO_2 || '|' || Price From PriceList_1 Order By PartNO"),
+              (std::vector<std::string>{"G|8-97123456-0|H|8-97123457-0||8-97123458-0|160",
+                                        "0|8-97555555-0|0||||40",
+                                        "K|8-97999999-0|0||||70",
+                                        "1|8-98000000-0|0||||60",
+                                        "0|ABCDEFGHIJ|0||||80"}));
+  }
+
+  corrisel::cmdUpDate_Click(*t.form);
+  ASSERT_FALSE(t.host.messages.empty());
+  EXPECT_EQ(t.host.messages.back().text, "เสร็จแล้วจ้า");
+  auto db = t.Parvex();
+  // The listed parts are found under the kinds the parts gave.
+  EXPECT_EQ(fixtures::TextColumn(*db, "SELECT Kind || '|' || PartNO || '|' || Price FROM Pta7 WHERE PartID <= 3 "
+                                      "ORDER BY PartID"),
+            (std::vector<std::string>{"G|8-97123456-0|160", "H|8-97123457-0|160", "K|8-97999999-0|70"}));
+  EXPECT_EQ(db->Count("Pta7", "PartNO = '8-97123456-0'"), 1);
+}
+
+// FORD: merge-pricelast-ford finds PriceNew_1's rows by the part number
+// without blanks, "/" and "-", so fix-partno-ford comes first; the newer
+// price then replaces the old one instead of standing beside it. The merge
+// of PriceList_New, which finds rows by the part numbers as written, comes
+// before both.
+TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
+  fixtures::TempDir dir;
+  const std::string path = dir.file("PriceList_FORD.mdb");
+  fixtures::BuildPrepPriceList(path, {.priceNew = {1, 2}, .priceLast = {1}, .chunksListed = {1}});
+  {
+    SqliteFile db(path, false);
+    auto row = [&](const char* table, RowValues v) { fixtures::InsertValues(db, table, v); };
+    row("PriceNew_1", {{"Kind", "0.00"}, {"PartNO", "AB-12 34"}, {"EName", "HOSE"}, {"TName", std::string("สายยาง")},
+                       {"Price", 100}, {"Sale", 100}});
+    row("PriceNew_1", {{"Kind", "1.00"}, {"PartNO", "CD/56"}, {"AltNO_1", "CD-57"}, {"EName", "CLAMP"},
+                       {"Price", 50}});
+    row("PriceNew_2", {{"Kind", "G"}, {"PartNO", "EF 78-9"}, {"EName", "BELT"}, {"TName", std::string("สายพาน")},
+                       {"Price", 30}});
+    row("PriceLast_1", {{"Kind", "0"}, {"PartNO", "AB-1234"}, {"TName", std::string("สายยางใหม่")}, {"Price", 90},
+                        {"Sale", 90}});
+    row("PriceLast_1", {{"Kind", "S"}, {"PartNO", "GH-90"}, {"EName", "CLIP*"}, {"Price", 10}});
+    row("PriceList_New", {{"Kind", "1.00"}, {"PartNO", "CD/56"}, {"Price", 55}, {"Sale", 55}});
+    row("PriceList_New", {{"Kind", "G"}, {"PartNO", "JK-11"}, {"EName", "NUT"}, {"Price", 3}});
+  }
+  std::ostringstream out;
+  RunAsBrand("FORD", dir.path().string(), path, "",
+             Join({{"merge-pricelist-new", "normalize-kind-codes", "fix-partno-ford", "merge-pricelast-ford",
+                    "fix-kind-first-char"},
+                   kCleanUps,
+                   {"build-chunk-tables"}}),
+             out);
+  SqliteFile db(path, false);
+  EXPECT_EQ(UncleanedRows(db, {1}), std::vector<std::string>{});
+  EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || PartNO || '|' || AltNO_1 || '|' || EName || '|' || "
+                                     "TName || '|' || Price From PriceList_1 Order By PartNO"),
+            (std::vector<std::string>{"0|AB1234||HOSE|สายยางใหม่|90", "1|CD56|CD57|CLAMP|CLAMP|55",
+                                      "G|EF789||BELT|สายพาน|30", "S|GH90||CLIP|CLIP|10", "G|JK11||NUT|NUT|3"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The statement tools run a fixed list of statements; the row tools read
 // their rows first and then correct them one by one.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "frame/frame.h"
 #include "helpers/helpers.h"
@@ -42,14 +44,18 @@ bool LoadRows(frmBrisvale& f, const std::string& table, const std::string& sql,
   return true;
 }
 
+// The name check: whether a PriceNew_1 row of part number P carries name N.
+std::string NameCheck(const std::string& p, const std::string& n) {
+  return "Select PartNO, EName From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' And EName = '" +
+         ado::Quote(n) + "' ";
+}
+
 // Writes name N into every PriceNew_1 row of part number P unless one of
 // them carries it already. False when the name never read back.
 bool WriteNameOfPart(frmBrisvale& f, const std::string& p, const std::string& n) {
-  const std::string check = "Select PartNO, EName From PriceNew_1 Where PartNO = '" + ado::Quote(p) +
-                            "' And EName = '" + ado::Quote(n) + "' ";
   const std::string update =
       "Update PriceNew_1 Set EName = '" + ado::Quote(n) + "' Where PartNO = '" + ado::Quote(p) + "' ";
-  return CheckedWrite(f, check, update) != CheckedWriteResult::kNotFound;
+  return CheckedWrite(f, NameCheck(p, n), update) != CheckedWriteResult::kNotFound;
 }
 
 bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
@@ -99,6 +105,51 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
   if (!notReadBack.empty())
     throw EntriesLeft("PriceNew_1: the names of these part numbers were not read back after " +
                      std::to_string(kConfirmAttempts) + " attempts: " + PartList(notReadBack));
+}
+
+const char* const kStarNamesRead =
+    "Select PartNO, EName From PriceNew_1 Where EName <> '' Order By PartNO, EName";
+
+// A trimmed English name that strip-ename-stars takes, and the name it writes.
+bool EndsInStar(const std::string& trimmedName) { return Right(trimmedName, 1) == "*"; }
+std::string WithoutLastStar(const std::string& trimmedName) {
+  return Trim(Left(trimmedName, Len(trimmedName) - 1));
+}
+
+std::string Names(std::size_t n) { return std::to_string(n) + (n == 1 ? " English name" : " English names"); }
+
+// Tells how many names of PriceNew_1 still end in "*" after the run, so
+// that staff know whether a further run (one "*" each) is worth it. A name
+// stays as it is, however often the tool runs, when its row has no part
+// number or when the tool's own name check finds the name without the "*"
+// on a row of its part number already; those are counted apart.
+void ReportStarsLeft(frmBrisvale& f) {
+  std::vector<std::pair<std::string, std::string>> starred;  // part number and trimmed name
+  f.strSQL = kStarNamesRead;
+  f.rsList->Open(f.strSQL, *f.cnADO1);
+  for (; !f.rsList->Eof(); f.rsList->MoveNext()) {
+    const ado::Value part = f.rsList->Fields("PartNO").value();
+    const std::string name = Trim(f.rsList->Fields("EName").ToText());
+    if (EndsInStar(name)) starred.emplace_back(part.IsNull() ? std::string() : part.ToText(), name);
+  }
+  f.rsList->Close();
+  if (starred.empty()) {
+    MsgBox(f, "PriceNew_1: no English name ends in * now", 0);
+    return;
+  }
+  std::size_t stays = 0;
+  for (const auto& [part, name] : starred)
+    if (Trim(part).empty() || FindsRow(f, f.rsCheck, *f.cnADO1, NameCheck(part, WithoutLastStar(name)))) ++stays;
+  const std::size_t further = starred.size() - stays;
+  std::string text = "PriceNew_1: " + Names(starred.size()) + (starred.size() == 1 ? " still ends" : " still end") +
+                     " in *";
+  if (further > 0)
+    text += "; a further run of strip-ename-stars takes one more * from " + Names(further);
+  if (stays > 0)
+    text += "; " + Names(stays) + (stays == 1 ? " stays as it is" : " stay as they are") +
+            " however often it runs (no part number, or a row of the part number already has the name without "
+            "the *)";
+  MsgBox(f, text, 48);
 }
 
 }  // namespace
@@ -168,11 +219,11 @@ void CopyPadENames(frmBrisvale& f) {
 
 void StripENameStars(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
-  CorrectNames(f, "PriceNew_1", "Select PartNO, EName From PriceNew_1 Where EName <> '' Order By PartNO, EName",
-               [](const std::string& name, bool& taken) {
-                 taken = Right(name, 1) == "*";
-                 return Trim(Left(name, Len(name) - 1));
-               });
+  CorrectNames(f, "PriceNew_1", kStarNamesRead, [](const std::string& name, bool& taken) {
+    taken = EndsInStar(name);
+    return WithoutLastStar(name);
+  });
+  ReportStarsLeft(f);
 }
 
 }  // namespace corrisel
