@@ -14,13 +14,9 @@ class SqlServerMode : public ::testing::Test {
   void SetUp() override {
     if (!fixtures::OdbcDriver::Get().available()) GTEST_SKIP() << "SQLite ODBC driver not installed";
     fx = std::make_unique<fixtures::TransferFixture>();
-    auto& f = *fx->form;
-    f.optAccess.Value = false;
-    f.optSQL.Value = true;
-    f.txtServer.Text = "localhost";
-    f.txtuid.Text = "sa";
-    f.txtpwd.Text = "Tev6093";
-    f.txtdbq.Text = fx->parvexPath;  // the driver takes the file from database=
+    fx->UseSqlServer();
+    fx->form->txtuid.Text = "sa";
+    fx->form->txtpwd.Text = "Tev6093";
   }
   std::unique_ptr<fixtures::TransferFixture> fx;
 };

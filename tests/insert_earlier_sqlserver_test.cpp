@@ -18,11 +18,7 @@ class InsertEarlierSqlServer : public ::testing::Test {
     fixtures::ParvexOptions o;
     o.label = "Ver 3.1 SQL";
     fx = std::make_unique<fixtures::TransferFixture>(o);
-    auto& f = *fx->form;
-    f.optAccess.Value = false;
-    f.optSQL.Value = true;
-    f.txtServer.Text = "localhost";
-    f.txtdbq.Text = fx->parvexPath;  // the driver takes the file from database=
+    fx->UseSqlServer();
   }
 
   void Stage(const std::string& partNo, const std::string& altNo, const std::string& tName) {

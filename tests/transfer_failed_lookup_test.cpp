@@ -84,14 +84,7 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
     AddGroups(*t->Parvex());
     auto& f = *t->form;
     f.chkLikelAt.Value = 1;
-    if (GetParam() == Mode::kSqlServer) {
-      f.optAccess.Value = false;
-      f.optSQL.Value = true;
-      f.txtServer.Text = "localhost";
-      f.txtuid.Text = "sa";
-      f.txtpwd.Text = "secret";
-      f.txtdbq.Text = t->parvexPath;  // the driver takes the file from database=
-    }
+    if (GetParam() == Mode::kSqlServer) t->UseSqlServer();
     return t;
   }
 
@@ -200,15 +193,7 @@ class TrappedLookup : public ::testing::TestWithParam<LookupParam> {
       GTEST_SKIP() << "SQLite ODBC driver not installed";
     AddGroups(*t.Parvex());
     SetCounter(*t.Parvex(), "Pta7", 41);
-    auto& f = *t.form;
-    if (GetParam().mode == Mode::kSqlServer) {
-      f.optAccess.Value = false;
-      f.optSQL.Value = true;
-      f.txtServer.Text = "localhost";
-      f.txtuid.Text = "sa";
-      f.txtpwd.Text = "secret";
-      f.txtdbq.Text = t.parvexPath;
-    }
+    if (GetParam().mode == Mode::kSqlServer) t.UseSqlServer();
   }
   void TearDown() override {
     if (t.form->cnADO2.peek() && t.form->cnADO2->State() == 1) t.form->cnADO2->Close();

@@ -293,10 +293,7 @@ TEST_P(LabelTransferSqlServer, CarriesThePriceListIntoTheParts) {
   if (!OdbcDriver::Get().available()) GTEST_SKIP() << "SQLite ODBC driver not installed";
   BuildMainPriceList();
   auto& f = *t->form;
-  f.optAccess.Value = false;
-  f.optSQL.Value = true;
-  f.txtServer.Text = "localhost";
-  f.txtdbq.Text = t->parvexPath;  // the driver takes the file from database=
+  t->UseSqlServer();
   std::vector<std::string> opened;
   f.connectionHooks->onOpen = [&](const std::string& cs) { opened.push_back(cs); };
   corrisel::cmdUpDate_Click(f);

@@ -88,13 +88,7 @@ class ModelDictionaryTransfer : public ::testing::TestWithParam<TransferCase> {
     AddPartCopies(*db, t->options, parts);
     SetPartCounters(*db, t->options, 100);
     AddOtherBrandsModel(*db);
-    if (GetParam().sqlServer) {
-      corrisel::frmBrisvale& f = *t->form;
-      f.optAccess.Value = false;
-      f.optSQL.Value = true;
-      f.txtServer.Text = "localhost";
-      f.txtdbq.Text = t->parvexPath;  // the driver takes the file from database=
-    }
+    if (GetParam().sqlServer) t->UseSqlServer();
   }
 
   bool InsertsLinks() const { return std::string(GetParam().label) == "P.68 (Bar)"; }
