@@ -48,7 +48,8 @@ std::string UnknownLabelMessage(const frmBrisvale& f) {
          (found.empty() ? std::string("it holds none") : "it holds '" + found + "'");
 }
 
-// The labels whose parts are in Pta_<code>, not in Pta<BrandID>.
+// Whether a database of the label keeps the brand's parts in Pta<BrandID>:
+// every label but the two whose parts are in Pta_<code>.
 bool WorksOnLabel(const std::string& label) {
   const std::string l = Trim(label);
   return l != "P.66 (Bar)" && l != "P.68 (Bar)";
