@@ -318,9 +318,9 @@ TEST(Click, StartOfATransferClearsTheGridBodyAndKeepsItsLayout) {
 }
 
 // A preparation tool holds its price-list file for its whole run: a click on
-// that file is refused with a message naming it, and nothing changes, not
-// even the grid. The click takes the same hold and lets go of it when it
-// ends, however it ends.
+// that file is refused with a box in the window's Thai whose details name the
+// file, and nothing changes, not even the grid. The click takes the same hold
+// and lets go of it when it ends, however it ends.
 TEST(Click, APriceListFileThatAToolHoldsIsRefusedAndNothingChanges) {
   TransferFixture fx;
   fx.form->msgDetail.TextMatrix(1, 3) = "EARLIER RESULT";
@@ -329,7 +329,10 @@ TEST(Click, APriceListFileThatAToolHoldsIsRefusedAndNothingChanges) {
     corrisel::PriceListHold tool;
     ASSERT_TRUE(tool.Take(fx.priceListPath));
     const auto m = Click(fx);
-    EXPECT_NE(m.text.find(fx.priceListPath), std::string::npos) << m.text;
+    EXPECT_EQ(m.text,
+              "ข้อมูล  PriceList_SUBARU.mdb  กำลังถูกใช้งานโดยโปรแกรมเตรียมข้อมูลหรือการย้ายข้อมูลอื่น  "
+              "ยังไม่ได้บันทึกข้อมูลใด ๆ  ให้ลองใหม่เมื่อโปรแกรมนั้นทำงานเสร็จแล้ว");
+    EXPECT_NE(m.details.find(fx.priceListPath + " is in use"), std::string::npos) << m.details;
     EXPECT_EQ(m.style, 48);
     EXPECT_EQ(fx.form->cnADO1->State(), 0);
     EXPECT_EQ(fx.form->msgDetail.TextMatrix(1, 3), "EARLIER RESULT");

@@ -300,6 +300,27 @@ TEST(PrepCommand, CleansPriceNew1AndListsThePadPartsItHasNoRowFor) {
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'PAD A'"), 1);
 }
 
+// A price that is no number: the error names the table, the row, the column
+// and the value, and the last statement shown is the read that gave it.
+TEST(PrepCommand, APriceThatIsNoNumberIsNamedWithItsRow) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  {
+    auto db = fx.Db();
+    fixtures::InsertValues(*db, "PriceNew_1", {{"Kind", "K"}, {"PartNO", "P1"}, {"Price", 10}, {"Sale", 10}});
+    fixtures::InsertValues(*db, "PriceNew_1", {{"Kind", "K"}, {"PartNO", "P2"}, {"Price", "12,50"}, {"Sale", 0}});
+  }
+  fx.form.reset();
+  const Result r = RunPrep(fx.dir, {"build-chunk-tables", "--pricelist", fx.path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "corrisel-prep: build-chunk-tables failed: PriceNew_1: Price holds the text '12,50' in the "
+                         "row of ID 2 (part number P2, Kind K), which is no amount"))
+      << r.err;
+  EXPECT_TRUE(Has(r.err, "\ncorrisel-prep: its last statement: Select Kind, PartNO, AKind_1, ")) << r.err;
+  EXPECT_TRUE(Has(r.err, " From PriceNew_1\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "corrisel-prep: nothing was changed\n")) << r.err;
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
+}
+
 // A tool holds its price-list file for its run: a second run on the same
 // file is refused with a message naming the file, and nothing changes.
 TEST(PrepCommand, AFileAnotherRunHoldsIsRefusedAndNothingChanges) {

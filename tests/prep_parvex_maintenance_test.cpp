@@ -5,16 +5,20 @@
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
 #include "fixtures/transfer_fixture.h"
+#include "fixtures/transfer_parts.h"
 #include "prep/prep.h"
 
 namespace {
 
 using fixtures::TransferFixture;
 
+// The brand's parts 11 and 12 (unless the test makes its own parts) and the
+// model tables, with the connections open.
 struct ModelFixture : TransferFixture {
-  ModelFixture() {
+  explicit ModelFixture(bool withParts = true) {
     auto db = Parvex();
     fixtures::AddModelLinkTables(*db);
+    if (withParts) fixtures::AddParts(*db, options, {{11, "G", "P11"}, {12, "G", "P12"}});
     OpenConnections();
   }
   std::vector<std::string> Rows(const std::string& sql) {
@@ -181,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 struct PurgeFixture : ModelFixture {
+  PurgeFixture() : ModelFixture(false) {}
   void Parts(const std::vector<std::pair<int, ado::Value>>& parts) {
     auto db = Parvex();
     for (const auto& [id, no] : parts) db->Run("INSERT INTO Pta7 (PartID, PartNO) VALUES (?, ?)", {id, no});

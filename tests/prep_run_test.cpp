@@ -141,9 +141,7 @@ TEST_F(ToolRun, ANullPartNumberIsNamedByTheIdOfItsRow) {
   const auto before = fixtures::TableContents(fx.path);
   const ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "strip-ename-stars");
   EXPECT_EQ(r.ending, Ending::kFailed);
-  EXPECT_NE(r.message.find("PriceNew_1: PartNO is Null in a row without part number (the rows of ID 2 have a "
-                           "Null PartNO)"),
-            std::string::npos)
+  EXPECT_NE(r.message.find("PriceNew_1: PartNO is Null in the row of ID 2 (Invalid use of Null)"), std::string::npos)
       << r.message;
   EXPECT_EQ(fixtures::TableContents(fx.path), before);
 }
@@ -155,6 +153,7 @@ TEST_F(ToolRun, ARefusedLinkLeavesTheModelCounterAsItWas) {
   {
     auto db = fx.Parvex();
     fixtures::AddModelLinkTables(*db);
+    fixtures::AddParts(*db, fx.options, {{11, "G", "P11"}});
     db->Exec("INSERT INTO Pta_ModelID (ModelID, FBModel) VALUES (3, 'SUBARUIMPREZA')");
     fixtures::SetCounter(*db, "ModelID", 2);
   }

@@ -172,6 +172,7 @@ class ModelDictionaryTool : public ::testing::TestWithParam<ToolCase> {
     t = std::make_unique<TransferFixture>(o);
     auto db = t->Parvex();
     AddModelLinkTables(*db);
+    fixtures::AddParts(*db, o, {{11, "G", "P11"}, {12, "G", "P12"}});
     SetCounter(*db, "ModelID", 40);
     AddOtherBrandsModel(*db);
     if (!GetParam().command) t->OpenConnections();

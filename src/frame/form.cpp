@@ -17,6 +17,18 @@ frmBrisvale::frmBrisvale(FormHost& h) : host(&h) {
   cnADO1.setMaker(makeConnection);
   cnADO2.setMaker(makeConnection);
   txtpwd.PasswordChar = true;
+  // A statement that waits for another program writing the price list or
+  // Parvex says so in the status line at once; the next progress text of the
+  // transfer replaces it when the wait is over.
+  connectionHooks->onWaitForWriter = [this](const std::string& file, int seconds) {
+    txtPartNO.Text = WaitForWriterText(file, seconds);
+    host->RefreshNow(*this);
+  };
+}
+
+std::string WaitForWriterText(const std::string& file, int seconds) {
+  return "กำลังรอโปรแกรมอื่นที่กำลังบันทึกข้อมูลลง  " + file + "  (รอไม่เกิน " + std::to_string(seconds) +
+         " วินาที)";
 }
 
 // The database is never held while a person reads a box.

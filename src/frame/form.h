@@ -122,6 +122,10 @@ struct frmBrisvale {
 // confirmed insert) is made before it counts as failed.
 inline constexpr int kReadBackAttempts = 3;
 
+// The status text while a statement waits for another program that is
+// writing `file`, for at most `seconds`.
+std::string WaitForWriterText(const std::string& file, int seconds);
+
 // Window services used by every procedure.
 void MsgBox(frmBrisvale& f, const std::string& text, int style);
 // A message box whose details (hidden until the user opens them) hold `details`.

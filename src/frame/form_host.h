@@ -21,6 +21,10 @@ class FormHost {
   }
   // Lets the window process pending events; the view shows the controls' state first.
   virtual void ProcessEvents(frmBrisvale& f) = 0;
+  // Shows the controls' state at once, without handling any event: for a
+  // moment when no click or close may run, such as inside a statement of the
+  // database that waits for another program.
+  virtual void RefreshNow(const frmBrisvale& f) { (void)f; }
   // The mouse pointer changed: 13 busy, 1 arrow, 0 default.
   virtual void MousePointerChanged(const frmBrisvale& f) { (void)f; }
   // Closing the window: end the program at once.

@@ -122,6 +122,9 @@ class PriceListHold {
 
 // The message of a run refused because another holds the file.
 std::string PriceListInUseMessage(const std::string& path);
+// The window's box for a click so refused, in the window's language; the
+// message above goes into its details.
+std::string PriceListInUseBoxText(const std::string& brandName);
 
 // Id counters
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);
@@ -173,6 +176,60 @@ T TrapLookupErrors(frmBrisvale& f, T fallback, Lookup&& lookup) {
     return fallback;
   }
 }
+
+// ---- Values of a price-list row, and how an error names the row ----
+
+// A value of the current row that its column cannot give: a Null, or a value
+// that is no number where an amount or a whole number belongs. The error
+// names the column and the value; ReadRowOf adds the table and the row.
+class BadFieldValue : public ado::Error {
+ public:
+  // `cause` is the conversion's own error ("Type mismatch", "Invalid use of Null", "Overflow").
+  BadFieldValue(const std::string& column, const ado::Value& value, const std::string& cause);
+  const std::string& column() const { return column_; }
+  const ado::Value& value() const { return value_; }
+  // The message with the table and the row (RowOfRead) named.
+  std::string InRow(const std::string& table, const std::string& row) const;
+
+ private:
+  std::string column_;
+  ado::Value value_;
+  std::string cause_;
+};
+
+// The value of `column` of the current row of `rs` as an amount, a whole
+// number or a text; a value it cannot be read as raises BadFieldValue. A
+// column the read does not hold is the recordset's own error.
+ado::Currency AmountField(ado::Recordset& rs, const std::string& column);
+std::int32_t WholeNumberField(ado::Recordset& rs, const std::string& column);
+std::string TextField(ado::Recordset& rs, const std::string& column);
+
+// The current row of `rs`, a read of `table` on `cn`, as an error names it:
+// by its ID where the read holds it or the table has one (the raw tables
+// PriceNew_<n> and PriceNew_O: looked up by the row's part number, kind and
+// the `value` it holds in `column`), with its part number and kind; else by
+// its part number and kind; else by the names it holds.
+std::string RowOfRead(ado::Recordset& rs, ado::Connection& cn, const std::string& table,
+                      const std::string& column = "", const ado::Value& value = ado::Value());
+
+// A read whose rows a loop takes one at a time: the recordset, its
+// connection, the table and the statement that opened it.
+struct RowSource {
+  ado::Recordset& rs;
+  ado::Connection& cn;
+  std::string table;
+  std::string statement;
+};
+// Runs `read` on the current row of the source. A BadFieldValue it raises
+// comes out as an ado::Error that names the table, the row, the column and
+// the value, with strSQL set back to the statement of the read: the one that
+// gave the value, not whatever the row before it ran last.
+void ReadRowOf(frmBrisvale& f, const RowSource& source, const std::function<void()>& read);
+
+// The table number a Count value of `countTable` gives: a whole number from
+// 0 to 32767, or a text that reads as one. Anything else is an error naming
+// the count table and the value.
+std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTable);
 
 // Opens `sql` (left in strSQL) in `rs` on `cn` and tells whether it found a
 // row; `rs` is closed again. The one form of every lookup that only asks

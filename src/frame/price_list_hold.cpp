@@ -46,4 +46,10 @@ std::string PriceListInUseMessage(const std::string& path) {
          " is in use by a preparation tool or a transfer; nothing was changed. Try again when it has finished.";
 }
 
+std::string PriceListInUseBoxText(const std::string& brandName) {
+  return "ข้อมูล  PriceList_" + brandName +
+         ".mdb  กำลังถูกใช้งานโดยโปรแกรมเตรียมข้อมูลหรือการย้ายข้อมูลอื่น  ยังไม่ได้บันทึกข้อมูลใด ๆ  "
+         "ให้ลองใหม่เมื่อโปรแกรมนั้นทำงานเสร็จแล้ว";
+}
+
 }  // namespace corrisel

@@ -12,12 +12,35 @@ namespace {
 // staged row of the brand, and the insertion stays linear in the rows.
 const char kBrandPartIndex[] = "CREATE INDEX PriceList_BrandID_PartNO ON PriceList (BrandID, PartNO) ";
 
+// Whether the staging table is there: a read of it that fails with an error
+// of its statement (a missing table) means it is not (the read needs no lock
+// that another writer holds). A database that fails the read cannot tell, and
+// the table counts as there.
+bool HasStagingTable(frmBrisvale& f) {
+  try {
+    ado::Recordset probe;
+    probe.Open("Select BrandID From PriceList Where BrandID = 0", *f.cnADO2);
+    probe.Close();
+    return true;
+  } catch (const ado::DatabaseFailure&) {
+    return true;
+  } catch (const ado::Error&) {
+    return false;
+  }
+}
+
 void CreatePriceListTable(frmBrisvale& f, const std::string& createStatement) {
-  // A database without the table yet is no error: the drop may fail.
+  // A database without the table yet is no error: the drop may fail then.
+  // Any other failure (another program writing the database, say) is the
+  // error shown, not the create's "already exists" that would follow it.
   f.strSQL = "DROP TABLE PriceList";
   try {
     f.cnADO2->Execute(f.strSQL);
   } catch (const ado::Error&) {
+    if (HasStagingTable(f)) {
+      f.strSQL = "DROP TABLE PriceList";
+      throw;
+    }
   }
   f.strSQL = createStatement;
   f.cnADO2->Execute(f.strSQL);

@@ -1,5 +1,6 @@
 // The chunk-table build: its entry, the emptying of its tables and the
 // staging of the raw rows in the intermediate table PriceList.
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -80,8 +81,8 @@ PriceRow ReadRawRow(frmBrisvale& f) {
   r.Import = Left(CleanField(f, "Import"), 20);
   r.DisPrice = CleanField(f, "DisPrice");
   r.DisSale = CleanField(f, "DisSale");
-  r.Price = f.rsList->Fields("Price").ToCurrency();
-  r.Sale = f.rsList->Fields("Sale").ToCurrency();
+  r.Price = AmountField(*f.rsList, "Price");
+  r.Sale = AmountField(*f.rsList, "Sale");
   if (r.Sale.raw == 0) r.Sale = r.Price;
   r.ModelText = MakeModelText(r.Model_1, r.Model_2, r.Model_3, r.Model_4, r.Model_5, r.Model_6, r.Model_7,
                               r.Model_8, r.Model_9, r.Model_10, r.Model_11, r.Model_12);
@@ -97,11 +98,13 @@ void StageRawTable(frmBrisvale& f, std::int16_t number) {
       "Model_10, Model_11, Model_12, Description, Import, Price, DisPrice, Sale, DisSale From PriceNew_" +
       n;
   f.rsList->Open(f.strSQL, *f.cnADO1);
+  const RowSource source{*f.rsList, *f.cnADO1, "PriceNew_" + n, f.strSQL};
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;
   const std::string head = kBuildingFPartNew + f.strBrandName + "_" + n;
   while (!f.rsList->Eof()) {
-    const PriceRow r = ReadRawRow(f);
+    PriceRow r;
+    ReadRowOf(f, source, [&] { r = ReadRawRow(f); });
     ProgressLine(f, head, total, done, KindAndPartNo(r.Kind, r.PartNO) + "  " + r.TName + "  " + r.ModelText);
     if (!Trim(r.FPartNew).empty())
       ConfirmedInsert(f, "Insert Into PriceList Values( " + PriceRowValues(r) + " )", "PriceList", r.Kind,

@@ -108,25 +108,6 @@ std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& count
   return numbers;
 }
 
-std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTable) {
-  if (count.IsNull())
-    throw ado::Error(countTable + ": a row holds Null in Count, where the number of a table belongs; give it the "
-                                  "number or delete the row");
-  const bool whole = count.IsNumeric() && std::floor(count.ToDouble()) == count.ToDouble() &&
-                     count.ToDouble() >= 0 && count.ToDouble() <= 32767;
-  if (!whole) {
-    std::string shown;
-    try {
-      shown = count.IsText() ? "the text '" + count.ToText() + "'" : count.ToText();
-    } catch (const ado::Error&) {
-      shown = count.Describe();
-    }
-    throw ado::Error(countTable + ": Count holds " + shown +
-                     ", which is no table number (a whole number, such as 3 for the table numbered 3)");
-  }
-  return count.ToInteger();
-}
-
 CheckedWriteResult CheckedWrite(frmBrisvale& f, const std::string& checkSql, const std::string& writeSql) {
   for (int attempt = 0; attempt <= kConfirmAttempts; ++attempt) {
     if (FindsRow(f, f.rsCheck, *f.cnADO1, checkSql)) return attempt > 0 ? CheckedWriteResult::kWritten : CheckedWriteResult::kFound;

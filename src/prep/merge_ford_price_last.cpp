@@ -59,9 +59,9 @@ FordRow ReadFordRow(frmBrisvale& f) {
   r.TName = CleanFieldText(field("TName"));
   r.Import = CleanFieldText(field("Import"));
   for (int k = 1; k <= 12; ++k) r.Model[k - 1] = CleanFieldText(field(Numbered("Model_", k)));
-  r.Price = field("Price").ToCurrency();
+  r.Price = AmountField(*f.rsList, "Price");
   r.DisPrice = CleanFieldText(field("DisPrice"));
-  r.Sale = field("Sale").ToCurrency();
+  r.Sale = AmountField(*f.rsList, "Sale");
   r.DisSale = CleanFieldText(field("DisSale"));
   return r;
 }
@@ -108,10 +108,12 @@ void MergeTable(frmBrisvale& f, std::int16_t n) {
 
   f.strSQL = "Select " + ColumnList(RawPriceColumns()) + " From " + table + " Order By PartNO";
   f.rsList->Open(f.strSQL, *f.cnADO1);
+  const RowSource source{*f.rsList, *f.cnADO1, table, f.strSQL};
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;
   while (!f.rsList->Eof()) {
-    const FordRow r = ReadFordRow(f);
+    FordRow r;
+    ReadRowOf(f, source, [&] { r = ReadFordRow(f); });
     ProgressLineFrom(f, "กำลังรวมข้อมูล FORD (", total, done, r.PartNO + " - " + r.TName);
     if (PriceNewHolds(f, r.PartNO))
       UpdateRow(f, r);

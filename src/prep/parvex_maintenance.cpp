@@ -1,6 +1,7 @@
 // Upkeep of the brand's Parvex parts: the link of one part to one vehicle
 // model, and the purge of parts without a part number.
 #include "frame/frame.h"
+#include "frame/groups/group_lookups.h"
 #include "helpers/helpers.h"
 #include "insert/later/insert_later.h"
 #include "prep/prep.h"
@@ -24,6 +25,13 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
   const std::string p = Number(partId);
   const std::string b = Number(f.lngBrandID);
   const std::string brand = ado::Quote(f.strBrandName);
+  // Links of a part that the brand does not have would lead nowhere, and the
+  // tool would say "done": the part must be in the brand's parts table, the
+  // one the label keeps them in.
+  const std::string parts = groups::IsPta66Label(f) ? "Pta_" + groups::PtaCode(f) : "Pta" + b;
+  if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From " + parts + " Where PartID = " + p))
+    throw ado::Error(parts + " holds no part with PartID " + p + " (brand " + f.strBrandName +
+                     "): no link was written; give the PartID of one of the brand's parts");
   if (Trim(modelText).empty()) {
     if (FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From Pta_BrandCar Where PartID = " + p + " And BrandID = " + b)) return 0;
     Run(f, "Insert Into Pta_BrandCar Values( " + p + ", " + b + ", 0, '" + brand + "', '' )");

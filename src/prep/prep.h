@@ -36,18 +36,13 @@ inline constexpr int kConfirmAttempts = kReadBackAttempts;
 // A count table without rows leaves the list and its count as they were and
 // gives false; the tool then does nothing for that family. A Count that is
 // no whole table number (Null, a text, 2.5) stops the tool with an error
-// naming the count table and the value (TableNumberOf).
+// naming the count table and the value (TableNumberOf, frame.h).
 bool ReadTableNumbers(frmBrisvale& f, const std::string& countTable, std::vector<std::int16_t>& list,
                       std::int32_t& count);
 
 // The numbers a count table lists, in the order read, repeats included,
 // without touching the window's table lists (rsCheck, closed again).
 std::vector<std::int16_t> ListedNumbers(frmBrisvale& f, const std::string& countTable);
-
-// The table number a Count value of `countTable` gives: a whole number from
-// 0 to 32767, or a text that reads as one. Anything else is an error naming
-// the count table and the value.
-std::int16_t TableNumberOf(const ado::Value& count, const std::string& countTable);
 
 // Replaces Null by '' in each text column and by 0 in Price and Sale, one
 // statement per column in the order given.
@@ -194,7 +189,9 @@ std::int16_t ChunkNumber(std::int32_t position, std::int32_t rowsPerTable = kRow
 
 // Links part `partId` of the brand to one vehicle model (or, for a blank
 // model text, gives it the placeholder links of model 0). `modelText` comes
-// back cleaned. Always 0.
+// back cleaned. Always 0. A PartID that the brand's parts table (Pta<BrandID>,
+// or Pta_<code> under P.66 (Bar) and P.68 (Bar)) does not hold is an error
+// naming it, before anything is written.
 std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::string& modelText);
 // Deletes the brand's parts whose PartNO is '' with their alternate rows and
 // group pairs, then sets the brand's part counter to the highest PartID left.
@@ -214,10 +211,11 @@ std::string FormatPartNoDashedV(const ado::Value& partNo);
 std::string FormatPartNoPlain(const ado::Value& partNo);
 
 // ---- Merges and corrections ---------------------------------------------------
-// Reads the named columns of the current row of rsList (a read of `table`)
-// into a price row: texts as read (untrimmed), Price and Sale as currency, ID
-// as a whole number. A Null in any of them stops the tool with an error that
-// names the table, the column and the row's part number (or ID).
+// Reads the named columns of the current row of rsList (a read of `table`
+// that strSQL opened) into a price row: texts as read (untrimmed), Price and
+// Sale as currency, ID as a whole number. A Null in any of them, or a value
+// that is no number in Price, Sale or ID, stops the tool with an error that
+// names the table, the row (RowOfRead), the column and the value.
 void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns,
                         const std::string& table);
 // The models of a row joined as MakeModelText does.

@@ -1,6 +1,7 @@
 // Reading a row of a price table into the window's price-row record.
 #include <map>
 
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
 
@@ -33,79 +34,20 @@ const std::map<std::string, TextMember>& TextMembers() {
 
 }  // namespace
 
-namespace {
-
-// The value of a column of the current row of rsList; Empty when the read
-// does not hold that column.
-ado::Value ReadValue(frmBrisvale& f, const std::string& column) {
-  try {
-    return f.rsList->Fields(column).value();
-  } catch (const ado::Error&) {
-    return ado::Value();
-  }
-}
-
-// The IDs of the rows of `table` without a part number, for a table of the
-// raw family PriceNew_<n>, whose rows have an ID; empty for any other table.
-std::string IdsOfRowsWithoutPartNo(frmBrisvale& f, const std::string& table) {
-  const bool raw = table.rfind("PriceNew_", 0) == 0 && table.size() > 9 &&
-                   table.find_first_not_of("0123456789", 9) == std::string::npos;
-  if (!raw) return "";
-  std::string ids;
-  try {
-    f.strSQL = "Select ID From " + table + " Where PartNO Is Null Order By ID";
-    f.rsCheck->Open(f.strSQL, *f.cnADO1);
-    for (int n = 0; !f.rsCheck->Eof() && n < 10; ++n, f.rsCheck->MoveNext())
-      ids += (ids.empty() ? "" : ", ") + f.rsCheck->Fields("ID").value().Describe();
-    f.rsCheck->Close();
-  } catch (const ado::Error&) {
-    try {
-      if (f.rsCheck->State() == 1) f.rsCheck->Close();
-    } catch (const ado::Error&) {
-    }
-    return "";
-  }
-  return ids;
-}
-
-// The row of rsList as an error names it: by its part number; without one,
-// by its ID (read with it, or else looked up), or else by the names read with it.
-std::string RowName(frmBrisvale& f, const std::string& table) {
-  const ado::Value partNo = ReadValue(f, "PartNO");
-  if (!partNo.IsNull() && !partNo.IsEmpty() && !Trim(partNo.ToText()).empty())
-    return "the row of part number " + partNo.ToText();
-  const ado::Value id = ReadValue(f, "ID");
-  if (!id.IsNull() && !id.IsEmpty()) return "the row of ID " + id.ToText();
-  const std::string what = "a row without part number";
-  if (partNo.IsNull())
-    if (const std::string ids = IdsOfRowsWithoutPartNo(f, table); !ids.empty())
-      return what + " (the rows of ID " + ids + " have a Null PartNO)";
-  std::string named;
-  for (const char* column : {"Kind", "EName", "TName"}) {
-    const ado::Value v = ReadValue(f, column);
-    if (v.IsText() && !v.ToText().empty()) named += (named.empty() ? "" : ", ") + std::string(column) + " '" + v.ToText() + "'";
-  }
-  return named.empty() ? what : what + " (" + named + ")";
-}
-
-}  // namespace
-
 void ReadPriceRowFields(frmBrisvale& f, PriceRow& row, const std::vector<std::string>& columns,
                         const std::string& table) {
-  for (const std::string& column : columns) {
-    const ado::Value v = f.rsList->Fields(column).value();
-    if (v.IsNull())
-      throw ado::Error(table + ": " + column + " is Null in " + RowName(f, table) +
-                       " (Invalid use of Null); give it a value, or '' for a text, and run the tool again");
-    if (column == "ID")
-      row.ID = v.ToLong();
-    else if (column == "Price")
-      row.Price = v.ToCurrency();
-    else if (column == "Sale")
-      row.Sale = v.ToCurrency();
-    else
-      row.*TextMembers().at(column) = v.ToText();
-  }
+  ReadRowOf(f, {*f.rsList, *f.cnADO1, table, f.strSQL}, [&] {
+    for (const std::string& column : columns) {
+      if (column == "ID")
+        row.ID = WholeNumberField(*f.rsList, column);
+      else if (column == "Price")
+        row.Price = AmountField(*f.rsList, column);
+      else if (column == "Sale")
+        row.Sale = AmountField(*f.rsList, column);
+      else
+        row.*TextMembers().at(column) = TextField(*f.rsList, column);
+    }
+  });
 }
 
 std::string RowModelText(const PriceRow& r) {

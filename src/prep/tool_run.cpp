@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "frame/frame.h"
+#include "helpers/helpers.h"
 #include "prep/prep.h"
 #include "prep/tools.h"
 #include "transfer/transfer.h"
@@ -41,6 +42,28 @@ ToolRunResult Stopped() {
   return r;
 }
 
+std::string UnknownLabelMessage(const frmBrisvale& f) {
+  const std::string found = Trim(f.strSchemaLabel);
+  return "the Parvex database has no known schema label (table System, column Ver): " +
+         (found.empty() ? std::string("it holds none") : "it holds '" + found + "'");
+}
+
+// Whether a database of the label keeps the brand's parts in Pta<BrandID>:
+// every label but the two whose parts are in Pta_<code>.
+bool WorksOnLabel(const std::string& label) {
+  const std::string l = Trim(label);
+  return l != "P.66 (Bar)" && l != "P.68 (Bar)";
+}
+
+std::string LabelRefusedMessage(const PrepTool& tool, const std::string& label) {
+  std::string labels;
+  for (const std::string& l : KnownSchemaLabels())
+    if (WorksOnLabel(l)) labels += (labels.empty() ? "" : ", ") + l;
+  return std::string(tool.name) + " works on the brand's parts table Pta<BrandID>, which a Parvex database of "
+         "label " + Trim(label) + " does not have (its parts are in Pta_<code>); it works on the labels " +
+         labels;
+}
+
 }  // namespace
 
 void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
@@ -56,8 +79,10 @@ void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
   if (tool.needs & PrepTool::kParvex) {
     f.cnADO2->BatchTransactions = false;
     OpenParvexConnection(f);
-    if (CheckSchemaLabel(f) == 0)
-      throw ado::Error("the Parvex database has no known schema label (table System, column Ver)");
+    f.strSchemaLabel.clear();
+    if (CheckSchemaLabel(f) == 0) throw ado::Error(UnknownLabelMessage(f));
+    if (tool.partsInPtaBrandID && !WorksOnLabel(f.strSchemaLabel))
+      throw ado::Error(LabelRefusedMessage(tool, f.strSchemaLabel));
     GetBrandID(f);
     if (f.lngBrandID == 0) throw ado::Error("brand " + f.strBrandName + " was not found in the Parvex database");
   }

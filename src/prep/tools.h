@@ -30,6 +30,10 @@ struct PrepTool {
   int writes;        // the databases it changes (Needs); the others it only reads
   std::function<void(frmBrisvale&, const ToolOptions&)> run;
   std::vector<ToolOption> options = {};
+  // Works on the brand's parts as Pta<BrandID>, the parts table of every
+  // schema label but P.66 (Bar) and P.68 (Bar) (whose parts are in
+  // Pta_<code>): on those two it is refused before the run.
+  bool partsInPtaBrandID = false;
 };
 
 // Every tool, in the order --help lists them.
@@ -41,7 +45,8 @@ const PrepTool* FindPrepTool(const std::string& name);
 // list on cnADO1, Parvex on cnADO2 with its schema label and the build's
 // brand), each with a plain transaction per BeginTrans instead of the
 // window's batches. The Parvex database must hold a known schema label
-// (table System) and the brand.
+// (table System; the error gives the label found), one the tool works on
+// (partsInPtaBrandID), and the brand.
 void OpenToolConnections(frmBrisvale& f, const PrepTool& tool);
 
 // How one run of a tool ended.

@@ -114,10 +114,11 @@ void TransferChunkTables(frmBrisvale& f) {
     std::int32_t j = 0;
     f.strSQL = ChunkSelect(n);
     f.rsList->Open(f.strSQL, *f.cnADO1);
+    const RowSource source{*f.rsList, *f.cnADO1, "PriceList_" + std::to_string(n), f.strSQL};
     const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
     while (!f.rsList->Eof()) {
       UpdateRow row;
-      FetchChunkRow(f, row);
+      ReadRowOf(f, source, [&] { FetchChunkRow(f, row); });
       row.ThaiDateNumber = thaiDate;
       ++j;
       ForPriceListRow("PriceList_" + std::to_string(n), row.Kind, row.PartNO,

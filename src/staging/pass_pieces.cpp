@@ -25,7 +25,7 @@ bool ReadTableNumbers(frmBrisvale& f) {
   f.arrTableNumbers.clear();
   f.arrTableNumbers.reserve(static_cast<std::size_t>(f.rsList->RecordCount()));
   while (!f.rsList->Eof()) {
-    f.arrTableNumbers.push_back(f.rsList->Fields("Count").ToInteger());
+    f.arrTableNumbers.push_back(TableNumberOf(f.rsList->Fields("Count").value(), "PriceList_Count"));
     f.rsList->MoveNext();
   }
   f.lngTableNumberCount = static_cast<std::int32_t>(f.arrTableNumbers.size());
@@ -73,13 +73,9 @@ void ForPriceListRow(const std::string& table, const std::string& kind, const st
 
 std::string Quoted(const std::string& text) { return "'" + ado::Quote(text) + "'"; }
 
-std::string FieldText(frmBrisvale& f, const char* name) {
-  return Trim(f.rsList->Fields(name).ToText());
-}
+std::string FieldText(frmBrisvale& f, const char* name) { return Trim(TextField(*f.rsList, name)); }
 
-ado::Currency FieldCurrency(frmBrisvale& f, const char* name) {
-  return f.rsList->Fields(name).ToCurrency();
-}
+ado::Currency FieldCurrency(frmBrisvale& f, const char* name) { return AmountField(*f.rsList, name); }
 
 std::int32_t BeginTransferPass(frmBrisvale& f) {
   f.txtQTY.Text = "กำลังย้ายข้อมูล  " + f.strBrandName;

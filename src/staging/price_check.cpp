@@ -159,10 +159,12 @@ void CheckNumberedTables(frmBrisvale& f, ParvexPerTable connection, const std::s
     if (connection == ParvexPerTable::Reopened) ReopenParvexConnection(f);
     f.strSQL = PriceCheckSelect(n);
     f.rsList->Open(f.strSQL, *f.cnADO1);
+    const RowSource source{*f.rsList, *f.cnADO1, "PriceList_" + std::to_string(n), f.strSQL};
     const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
     std::int32_t j = 0;
     while (!f.rsList->Eof()) {
-      const PriceCheckRow row = read(f);
+      PriceCheckRow row;
+      ReadRowOf(f, source, [&] { row = read(f); });
       ShowPriceCheckProgress(f, row, n, gap, ++j, total);
       if (IsPriced(row)) ForPriceListRow("PriceList_" + std::to_string(n), row.Kind, row.PartNO, [&] { check(row); });
       f.rsList->MoveNext();

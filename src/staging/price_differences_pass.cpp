@@ -40,10 +40,11 @@ void TransferPriceDifferences(frmBrisvale& f) {
   std::int32_t j = 0;
   f.strSQL = kSourceSelect;
   f.rsList->Open(f.strSQL, *f.cnADO1);
+  const RowSource source{*f.rsList, *f.cnADO1, "PriceListAll", f.strSQL};
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   while (!f.rsList->Eof()) {
     UpdateRow row;
-    FetchDifferenceRow(f, row);
+    ReadRowOf(f, source, [&] { FetchDifferenceRow(f, row); });
     row.ThaiDateNumber = thaiDate;
     TakePriceForMissingSale(row);
     ++j;

@@ -32,7 +32,8 @@ void ShowPriceDifferences_P66Bar(frmBrisvale& f);
 namespace staging {
 
 // Reads PriceList_Count into arrTableNumbers and lngTableNumberCount, in
-// ascending order. False (and the list untouched) when it has no row.
+// ascending order. False (and the list untouched) when it has no row. A
+// Count that is no table number is an error naming it (TableNumberOf).
 bool ReadTableNumbers(frmBrisvale& f);
 
 // The whole part of j * 100 / total; 100 when there is nothing to count.
@@ -48,7 +49,9 @@ std::string RowModelText(const UpdateRow& row);
 std::string Quoted(const std::string& text);
 
 // Reads the current row of rsList (a numbered table or PriceListAll) by
-// column name: texts trimmed, prices as currency.
+// column name: texts trimmed, prices as currency. A Null, or a price that is
+// no number, raises BadFieldValue (frame.h); the row loops read each row
+// through ReadRowOf, so that the error names the table and the row.
 std::string FieldText(frmBrisvale& f, const char* name);
 ado::Currency FieldCurrency(frmBrisvale& f, const char* name);
 // Model_1 to Model_12 of the current row of rsList into the row.

@@ -56,6 +56,12 @@ const SchemaRoutines* FindSchemaRoutines(const std::string& label) {
   return nullptr;
 }
 
+std::vector<std::string> KnownSchemaLabels() {
+  std::vector<std::string> labels;
+  for (const SchemaRoutines& row : kSchemaRoutines) labels.emplace_back(row.label);
+  return labels;
+}
+
 const SchemaRoutines& RoutinesOutsideTheTable() {
   static const SchemaRoutines row = {nullptr, UpdateExistingPart_Default, UpdateExistingPart_Default,
                                      nullptr, kFour};

@@ -3,6 +3,7 @@
 // the table of routines per label. Nothing below this folder includes it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/form.h"
 #include "frame/schema_routines.h"
@@ -21,6 +22,8 @@ const SchemaRoutines* FindSchemaRoutines(const std::string& label);
 // both passes, the four-value placeholder row.
 const SchemaRoutines& RoutinesOutsideTheTable();
 bool IsKnownSchemaLabel(const std::string& label);  // one of the 28, exactly
+// The 28 labels, in the order of the table.
+std::vector<std::string> KnownSchemaLabels();
 
 // Reads the label from System into strSchemaLabel and chooses its routines:
 // 1 for a known label, 0 otherwise (or without a System row).

@@ -101,7 +101,7 @@ void RunClick(frmBrisvale& f, PriceListHold& hold) {
     f.txtDataParvex.Text.clear();
   }
   if (!hold.Take(priceListPath)) {
-    MsgBox(f, PriceListInUseMessage(priceListPath), 48);
+    MsgBoxWithDetails(f, PriceListInUseBoxText(f.strBrandName), 48, PriceListInUseMessage(priceListPath));
     return Stop(f);
   }
 

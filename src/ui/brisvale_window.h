@@ -70,6 +70,7 @@ class BrisvaleWindow : public QMainWindow, public FormHost {
   void ShowMessageWithDetails(const frmBrisvale& f, const std::string& text, int style,
                               const std::string& details) override;
   void ProcessEvents(frmBrisvale& f) override;
+  void RefreshNow(const frmBrisvale& f) override;
   void MousePointerChanged(const frmBrisvale& f) override;
   void EndProgram(frmBrisvale& f) override;
 

@@ -93,6 +93,14 @@ void BrisvaleWindow::ProcessEvents(frmBrisvale&) {
   --nestedLoops_;
 }
 
+// Paints the model's state now, whatever the interval of DoEvents, and
+// handles no event: the caller may be inside a statement of the database, so
+// neither a click nor a close may run here.
+void BrisvaleWindow::RefreshNow(const frmBrisvale&) {
+  syncToWidgets();
+  repaint();
+}
+
 void BrisvaleWindow::MousePointerChanged(const frmBrisvale& f) { applyCursor(f.MousePointer); }
 
 void BrisvaleWindow::applyCursor(int pointer) {

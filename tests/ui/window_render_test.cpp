@@ -313,6 +313,22 @@ TEST_F(WindowTest, ModelChangesShowAtDoEvents) {
   EXPECT_FALSE(child<QRadioButton>("optSQL")->isChecked());
 }
 
+// A statement that waits for another program writing a database is inside
+// the engine: the status line shows the wait at once, and no event (a click,
+// a close) is handled there.
+TEST_F(WindowTest, AWaitForAnotherWriterIsShownAtOnceWithoutHandlingEvents) {
+  Load();
+  frmBrisvale& f = model();
+  bool handled = false;
+  QTimer::singleShot(0, [&] { handled = true; });
+  f.connectionHooks->onWaitForWriter("/data/Parvex.accdb", 20);
+  EXPECT_EQ(child<QLineEdit>("txtPartNO")->text(), Q(corrisel::WaitForWriterText("/data/Parvex.accdb", 20)));
+  EXPECT_EQ(f.txtPartNO.Text, corrisel::WaitForWriterText("/data/Parvex.accdb", 20));
+  EXPECT_FALSE(handled);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(handled);
+}
+
 TEST_F(WindowTest, UserEditsReachTheModel) {
   Load();
   frmBrisvale& f = model();
