@@ -193,6 +193,9 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
                      0);
   };
   f.connectionHooks->endWait = [] { return ToolStopRequested(); };
+  // A stop request interrupts a long statement of the embedded engine as well
+  // (a statement of the run's transaction, which is then rolled back).
+  f.connectionHooks->endStatement = [] { return ToolStopRequested(); };
 
   // Declared before the connections are opened and released after they are
   // closed: closing its descriptor earlier would drop the engine's own locks.
@@ -223,8 +226,10 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
       result.status = kExitFailed;
     }
   }
+  bool saved = false;  // the run was committed
   if (result.status == kExitDone) {
     const ToolRunResult run = RunTool(f, *tool, options);
+    saved = run.ending == ToolRunResult::Ending::kDone || run.ending == ToolRunResult::Ending::kEntriesLeft;
     switch (run.ending) {
       case ToolRunResult::Ending::kDone:
         host.Finish(f);
@@ -252,6 +257,20 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
   CloseQuietly(f.cnADO1);
   CloseQuietly(f.cnADO2);
   hold.Release();
+  // A stop that came once the run had ended (during or after its commit or
+  // rollback, or during the close) finds nothing left to undo: what the run
+  // did is said and written out in full first
+  // (the flush waits while a terminal holds the output back), then the
+  // command ends by the signal all the same, so that a shell loop stops.
+  out.flush();
+  if (result.signal == 0 && ToolStopRequested()) {
+    const int signal = ToolStopSignal();
+    if (saved)
+      err << "corrisel-prep: " << name << " was stopped by " << SignalName(signal) << " after its work was saved\n";
+    result.signal = signal;
+    result.status = 128 + (signal > 0 ? signal : SIGINT);
+  }
+  err.flush();
   return result;
 }
 

@@ -61,8 +61,10 @@ struct ToolRunResult {
 // Runs the tool on the open connections of `f` as one transaction on each
 // database it writes: committed when the tool ends normally or with entries
 // it left (EntriesLeft); rolled back on any error, on a stop requested
-// before the commit, and by the engine itself when the process dies, so
-// that every table is then as it was before the run. Closes no connection.
+// before the commit (one that interrupts a statement included), and by the
+// engine itself when the process dies, so that every table is then as it was
+// before the run. A stop requested during the commit does not interrupt it:
+// the run ends committed. Closes no connection.
 ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& options);
 
 }  // namespace corrisel
