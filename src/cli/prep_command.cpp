@@ -27,7 +27,8 @@ const char* const kUsage =
     "another program writing the same file; Ctrl-C ends the wait.\n"
     "Exit status: 0 done; 1 the tool failed (nothing was changed), left entries it lists (the rest is saved),\n"
     "or the file is held by another run; 2 a wrong command line (nothing was opened). Stopped by Ctrl-C or\n"
-    "SIGTERM, it ends by that signal (status 130 or 143 in a shell), so a shell loop over tools stops too.\n";
+    "SIGTERM, it ends by that signal (status 130 or 143 in a shell), so a shell loop over tools stops too; a\n"
+    "second Ctrl-C ends it at once.\n";
 
 // The brand whose rules and Parvex parts the tools use: the one this
 // program was built for, as the window loads it.
