@@ -252,6 +252,38 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A stop asked for as a long statement starts interrupts it: the statement
+// is the last the run starts, and the run rolls back as at any other stop.
+// (Emptying PriceList_2 first counts a join of three copies of a table of 300
+// rows: a second or so of work when it is not interrupted, after which the
+// tool would go on to PriceList_3.)
+TEST_F(ToolRun, AStopInterruptsTheStatementGoingOn) {
+  PrepFixture fx({.chunksListed = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    for (int n = 1; n <= 3; ++n)
+      fixtures::InsertValues(*db, "PriceList_" + std::to_string(n), RawRow("OLD" + std::to_string(n)));
+    db->Exec("CREATE TABLE Spin (N INTEGER)");
+    db->Exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300) INSERT INTO Spin SELECT x FROM c");
+    db->Exec("CREATE TRIGGER Spin_Before_Delete BEFORE DELETE ON PriceList_2 "
+             "BEGIN SELECT Count(*) FROM Spin a, Spin b, Spin c; END");
+  }
+  const auto before = fixtures::TableContents(fx.path);
+  const std::string slow = "Delete From PriceList_2";
+  std::vector<std::string> ran;
+  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    ran.push_back(sql);
+    if (sql == slow) corrisel::RequestToolStop(SIGINT);
+  };
+  const ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "clear-chunk-tables");
+  fx.form->connectionHooks->onStatement = nullptr;
+  EXPECT_EQ(r.ending, Ending::kStopped) << r.message;
+  EXPECT_EQ(r.signal, SIGINT);
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.back(), slow);
+  EXPECT_EQ(fixtures::TableContents(fx.path), before);
+}
+
 // The disk fills up while the build writes its FPartNew index, and the engine
 // ends the run's transaction itself. The build passes over a failed index as
 // a mere missing one, but not this: it stops at that write, and nothing after

@@ -194,9 +194,6 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
                      0);
   };
   f.connectionHooks->endWait = [] { return ToolStopRequested(); };
-  // A stop request interrupts a long statement of the embedded engine as well
-  // (a statement of the run's transaction, which is then rolled back).
-  f.connectionHooks->endStatement = [] { return ToolStopRequested(); };
 
   // Declared before the connections are opened and released after they are
   // closed: closing its descriptor earlier would drop the engine's own locks.

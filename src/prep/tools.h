@@ -40,8 +40,10 @@ const PrepTool* FindPrepTool(const std::string& name);
 // Opens the connections the tool needs as the window would (the brand price
 // list on cnADO1, Parvex on cnADO2 with its schema label and the build's
 // brand), each with a plain transaction per BeginTrans instead of the
-// window's batches. The Parvex database must hold a known schema label
-// (table System) and the brand.
+// window's batches, and each asking whether a stop was requested
+// (RequestToolStop) while a statement of the run goes on, so that a stop
+// interrupts it. The Parvex database must hold a known schema label (table
+// System) and the brand.
 void OpenToolConnections(frmBrisvale& f, const PrepTool& tool);
 
 // How one run of a tool ended.
