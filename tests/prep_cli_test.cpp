@@ -1,6 +1,5 @@
 // corrisel-prep, the real executable: one run per family of tools, its exit
 // status and what it prints.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 #include "fixtures/odbc_driver.h"
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
+#include "fixtures/prep_process.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
 #include "prep/tools.h"
@@ -344,51 +344,9 @@ TEST(PrepCommand, AFileAnotherRunHoldsIsRefusedAndNothingChanges) {
 
 // corrisel-prep started beside the test: its standard output a pipe the test
 // reads as it comes, its standard error a file.
-struct Child {
-  pid_t pid = -1;
-  int out = -1;
-  std::string errFile;
-  std::string shown;  // standard output read so far
-
-  Child(const fixtures::TempDir& dir, const std::vector<std::string>& args) : errFile(dir.file("stderr.txt")) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], 1);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(err, 2);
-      close(fds[0]);
-      std::vector<char*> argv = {const_cast<char*>(CORRISEL_PREP_EXE)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(CORRISEL_PREP_EXE, argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    out = fds[0];
-  }
-  // Reads standard output until `what` has been shown (or it ends).
-  bool ReadUntil(const std::string& what) {
-    char c;
-    while (shown.find(what) == std::string::npos && read(out, &c, 1) == 1) shown += c;
-    return shown.find(what) != std::string::npos;
-  }
-  // Reads the rest and waits for the end; the raw status of waitpid.
-  int Wait() {
-    char buf[4096];
-    for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
-    close(out);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return raw;
-  }
-  std::string Err() const {
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+struct Child : fixtures::PrepProcess {
+  Child(const fixtures::TempDir& dir, const std::vector<std::string>& args)
+      : PrepProcess(CORRISEL_PREP_EXE, dir.file("stderr.txt"), args) {}
 };
 
 // Ctrl-C (SIGINT) or SIGTERM during a build: the tool stops after the row it

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "fixtures/failing_disk.h"
 #include "fixtures/parvex_db.h"
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
@@ -250,39 +251,87 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& i) { return std::string(i.param.name); });
 
-// A full disk makes the engine end the run's transaction itself: the run
-// fails, nothing of it stays, and the next run on a disk with room builds.
+// A stop asked for as a long statement starts interrupts it: the statement
+// is the last the run starts, and the run rolls back as at any other stop.
+// (Emptying PriceList_2 first counts a join of three copies of a table of 300
+// rows: a second or so of work when it is not interrupted, after which the
+// tool would go on to PriceList_3.)
+TEST_F(ToolRun, AStopInterruptsTheStatementGoingOn) {
+  PrepFixture fx({.chunksListed = {1, 2, 3}});
+  {
+    auto db = fx.Db();
+    for (int n = 1; n <= 3; ++n)
+      fixtures::InsertValues(*db, "PriceList_" + std::to_string(n), RawRow("OLD" + std::to_string(n)));
+    db->Exec("CREATE TABLE Spin (N INTEGER)");
+    db->Exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300) INSERT INTO Spin SELECT x FROM c");
+    db->Exec("CREATE TRIGGER Spin_Before_Delete BEFORE DELETE ON PriceList_2 "
+             "BEGIN SELECT Count(*) FROM Spin a, Spin b, Spin c; END");
+  }
+  const auto before = fixtures::TableContents(fx.path);
+  const std::string slow = "Delete From PriceList_2";
+  std::vector<std::string> ran;
+  fx.form->connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    ran.push_back(sql);
+    if (sql == slow) corrisel::RequestToolStop(SIGINT);
+  };
+  const ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "clear-chunk-tables");
+  fx.form->connectionHooks->onStatement = nullptr;
+  EXPECT_EQ(r.ending, Ending::kStopped) << r.message;
+  EXPECT_EQ(r.signal, SIGINT);
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.back(), slow);
+  EXPECT_EQ(fixtures::TableContents(fx.path), before);
+}
+
+// The disk fills up while the build writes its FPartNew index, and the engine
+// ends the run's transaction itself. The build passes over a failed index as
+// a mere missing one, but not this: it stops at that write, and nothing after
+// it runs (it would run outside the transaction, each statement committed on
+// its own). The run fails naming the full disk, every table is as it was,
+// and the next run on a disk with room builds.
 TEST_F(ToolRun, AFullDiskInTheMiddleOfABuildChangesNothing) {
+  fixtures::FailingDisk disk;  // outlives the connections of the fixture
   PrepFixture fx({.chunksListed = {1}});
   {
     auto db = fx.Db();
     db->Exec("BEGIN");
-    for (int i = 1; i <= 400; ++i) {
+    for (int i = 1; i <= 2000; ++i) {
       RowValues v = fixtures::GeneratedRawRow(i);
+      v["PartNO"] = std::string(40, 'Q') + std::to_string(i);  // an index of many pages
       v["EName"] = std::string(30, 'e');
-      v["TName"] = std::string(40, 't');
       fixtures::InsertValues(*db, "PriceNew_1", v);
     }
     fixtures::InsertValues(*db, "PriceList_1", RawRow("OLD"));
     db->Exec("COMMIT");
   }
   const auto before = fixtures::TableContents(fx.path);
-  const long pages = fx.Db()->Scalar("PRAGMA page_count").ToLong();
   auto& f = *fx.form;
   const corrisel::PrepTool& build = *corrisel::FindPrepTool("build-chunk-tables");
   f.cnADO1->Close();
   corrisel::OpenToolConnections(f, build);
-  // Room for the staging, not for the numbered table as well.
-  f.cnADO1->Execute("PRAGMA max_page_count = " + std::to_string(pages + 12));
+  // A small page cache: the pages of the index have to go to the log as it is built.
+  f.cnADO1->Execute("PRAGMA cache_size = 10");
+  const std::string index = "Create Index PriceList_FPartNew On PriceList (FPartNew)";
+  std::vector<std::string> ran;
+  f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    ran.push_back(sql);
+    if (sql == index) disk.Fill(true);  // no room left for it
+  };
   const ToolRunResult r = corrisel::RunTool(f, build, {});
+  disk.Fill(false);
+  f.connectionHooks->onStatement = nullptr;
+  EXPECT_GT(disk.refused(), 0);
   EXPECT_EQ(r.ending, Ending::kFailed);
-  EXPECT_NE(r.message.find("full"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("database or disk is full"), std::string::npos) << r.message;
+  EXPECT_EQ(r.statement, index);
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.back(), index) << "statements ran after the failing write";
   EXPECT_EQ(fixtures::TableContents(fx.path), before);
   EXPECT_EQ(fx.Db()->Scalar("PRAGMA integrity_check").ToText(), "ok");
 
   const ToolRunResult again = fixtures::RunAsCorriselPrep(f, "build-chunk-tables");
   EXPECT_EQ(again.ending, Ending::kDone) << again.message;
-  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 400);
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 2000);
 }
 
 // The process of a run killed outright (SIGKILL, a power cut): the engine

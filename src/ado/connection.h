@@ -79,6 +79,17 @@ struct ConnectionHooks {
   // Asked again and again while such a wait lasts: true ends it at once, and
   // the statement fails as when the wait runs out.
   std::function<bool()> endWait;
+  // Asked now and then (every thousand or so steps of the engine) while a
+  // statement of the embedded engine runs inside a transaction: true
+  // interrupts it, and it fails ("interrupted"); the engine rolls the whole
+  // transaction back itself when the statement was a write, and otherwise the
+  // caller must (the statement may have done its work before it was asked
+  // at its end). Never asked
+  // outside a transaction, nor while the engine begins, commits or rolls back
+  // one: the end of such a statement is asked about too, and an interrupt
+  // there would report as failed what was written. Only connections opened
+  // while the hook is set ask it; the others pay nothing for it.
+  std::function<bool()> endStatement;
 };
 
 // Whoever holds a query of a connection open with rows still unread (a

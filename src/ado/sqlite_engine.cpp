@@ -33,6 +33,11 @@ BatchTiming gTiming;
 // thousand rows still pauses on time.
 std::atomic<Clock::rep> gLastPause{Clock::now().time_since_epoch().count()};
 
+// How many steps of the engine a running statement takes between two
+// questions whether to stop it (ConnectionHooks::endStatement): a few
+// microseconds of work, so a stop is heard at once and costs nothing.
+constexpr int kStepsBetweenStopChecks = 1000;
+
 // The log file left after the log starts over is cut back to this size, so
 // that a long transfer does not leave a large file behind.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
@@ -265,6 +270,8 @@ class SqliteEngine : public Engine, private StepFailures {
       GatherMissingStatistics(db_, busyMs_);
       sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);  // the statistics set a busy timeout of their own
       statements_ = std::make_unique<StatementCache>(db_);
+      if (hooks_ && hooks_->endStatement)
+        sqlite3_progress_handler(db_, kStepsBetweenStopChecks, &SqliteEngine::OnProgress, this);
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -497,6 +504,11 @@ class SqliteEngine : public Engine, private StepFailures {
   // The engine's own statements (settings, transaction steps); the ones that
   // come again and again are kept compiled once the connection is set up.
   void Run(const std::string& sql) {
+    ownStatement_ = true;
+    struct Own {
+      bool& flag;
+      ~Own() { flag = false; }
+    } own{ownStatement_};
     if (statements_) {
       auto st = statements_->PrepareKept(sql);
       while (st.Step()) {
@@ -578,11 +590,27 @@ class SqliteEngine : public Engine, private StepFailures {
 
   bool WaitEnded() const { return hooks_ && hooks_->endWait && hooks_->endWait(); }
 
+  // The engine's progress handler: nonzero interrupts the running statement.
+  // Only a statement inside a transaction is interrupted, and none of the
+  // engine's own: the engine asks at a statement's end as well, after a
+  // COMMIT (or a write outside a transaction) has written everything, and an
+  // interrupt there would turn what was saved into a failure.
+  static int OnProgress(void* self) noexcept {
+    auto* engine = static_cast<SqliteEngine*>(self);
+    if (engine->ownStatement_ || sqlite3_get_autocommit(engine->db_)) return 0;
+    try {
+      return engine->hooks_->endStatement() ? 1 : 0;
+    } catch (...) {
+      return 0;
+    }
+  }
+
   std::string path_;
   std::shared_ptr<ConnectionHooks> hooks_;
   Clock::time_point waitStart_;
   bool waitAnnounced_ = false;
   bool inLockLoop_ = false;  // RunWaitingForLock is retrying a statement
+  bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
   sqlite3* db_ = nullptr;
   int busyMs_ = 0;
   bool batched_ = false;

@@ -27,7 +27,8 @@ const char* const kUsage =
     "another program writing the same file; Ctrl-C ends the wait.\n"
     "Exit status: 0 done; 1 the tool failed (nothing was changed), left entries it lists (the rest is saved),\n"
     "or the file is held by another run; 2 a wrong command line (nothing was opened). Stopped by Ctrl-C or\n"
-    "SIGTERM, it ends by that signal (status 130 or 143 in a shell), so a shell loop over tools stops too.\n";
+    "SIGTERM, it ends by that signal (status 130 or 143 in a shell), so a shell loop over tools stops too; a\n"
+    "second Ctrl-C ends it at once.\n";
 
 // The brand whose rules and Parvex parts the tools use: the one this
 // program was built for, as the window loads it.
@@ -223,8 +224,10 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
       result.status = kExitFailed;
     }
   }
+  bool saved = false;  // the run was committed
   if (result.status == kExitDone) {
     const ToolRunResult run = RunTool(f, *tool, options);
+    saved = run.ending == ToolRunResult::Ending::kDone || run.ending == ToolRunResult::Ending::kEntriesLeft;
     switch (run.ending) {
       case ToolRunResult::Ending::kDone:
         host.Finish(f);
@@ -252,6 +255,20 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
   CloseQuietly(f.cnADO1);
   CloseQuietly(f.cnADO2);
   hold.Release();
+  // A stop that came once the run had ended (during or after its commit or
+  // rollback, or during the close) finds nothing left to undo: what the run
+  // did is said and written out in full first
+  // (the flush waits while a terminal holds the output back), then the
+  // command ends by the signal all the same, so that a shell loop stops.
+  out.flush();
+  if (result.signal == 0 && ToolStopRequested()) {
+    const int signal = ToolStopSignal();
+    if (saved)
+      err << "corrisel-prep: " << name << " was stopped by " << SignalName(signal) << " after its work was saved\n";
+    result.signal = signal;
+    result.status = 128 + (signal > 0 ? signal : SIGINT);
+  }
+  err.flush();
   return result;
 }
 

@@ -36,9 +36,12 @@ struct PrepCommandResult {
 // opened. A tool on the price list holds the file for its run (a second run
 // on it is refused). The run is one transaction on each database the tool
 // writes (RunTool): an error or a stop asked for with RequestToolStop (the
-// signal handlers of main) changes nothing, and the command says so. A wait
-// for another program writing a file is announced on a line of its own, and
-// a stop request ends it at once.
+// signal handlers of main) changes nothing, and the command says so. A stop
+// request interrupts a long statement of the embedded engine and ends a wait
+// for another program writing a file (announced on a line of its own) at
+// once. A stop that comes after the commit changes nothing more: the command
+// says what the run did, writes its output out, says that the stop came
+// after the work was saved, and ends with the stop's signal all the same.
 PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std::string& programFolder,
                                  std::ostream& out, std::ostream& err, int terminalColumns);
 

@@ -11,10 +11,22 @@
 
 namespace {
 
-// Ctrl-C and a polite kill ask the tool to stop before its next row (or
-// end its wait for another writer); the command then rolls back, says so,
-// and the process ends by the same signal.
-void OnStopSignal(int signal) { corrisel::RequestToolStop(signal); }
+// Ctrl-C and a polite kill ask the tool to stop: before its next row, in the
+// statement it is running, or at the end of its wait for another writer. The
+// command then rolls back, says so, and the process ends by the same signal.
+// The first request is all the handler takes: a second Ctrl-C or SIGTERM
+// ends the process at once, whatever it is doing (a long commit or close,
+// output that a terminal holds back). That is safe, since a run is one
+// transaction and the engine never keeps a transaction that was not
+// committed; the hold on the price list goes with the process.
+void OnStopSignal(int signal) {
+  corrisel::RequestToolStop(signal);
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 void HandleStopSignals() {
   struct sigaction action = {};
@@ -60,6 +72,9 @@ int main(int argc, char* argv[]) {
   if (ec) exe = std::filesystem::absolute(argv[0], ec);
   const corrisel::PrepCommandResult result =
       corrisel::RunPrepCommand(args, exe.parent_path().string(), std::cout, std::cerr, TerminalColumns());
-  if (result.signal > 0) EndBySignal(result.signal);
+  // A stop the command no longer looked for (it came after the last check)
+  // still ends the process by its signal.
+  const int signal = result.signal > 0 ? result.signal : corrisel::ToolStopSignal();
+  if (signal > 0) EndBySignal(signal);
   return result.status;
 }

@@ -83,8 +83,9 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
 // ---- Stopping between rows -----------------------------------------------
 
 // Asks the running tool to stop before its next row; `signal` is the signal
-// that asked (SIGINT, SIGTERM), or 0 for a request without one. Safe to call
-// from a signal handler.
+// that asked (SIGINT, SIGTERM), or 0 for a request without one. On the
+// connections OpenToolConnections opens, it also interrupts the statement of
+// the run that is going on. Safe to call from a signal handler.
 void RequestToolStop(int signal = 0) noexcept;
 // Withdraws the request (a new run starts without one).
 void ClearToolStop() noexcept;

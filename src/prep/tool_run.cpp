@@ -72,6 +72,9 @@ void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
   // for one long unit they would only add a savepoint inside an outer
   // transaction whose commit follows their own timing (and their pause for
   // other writers), with nothing to gain.
+  // A stop request interrupts a long statement of the run on the embedded
+  // engine, as it ends the run between rows.
+  f.connectionHooks->endStatement = [] { return ToolStopRequested(); };
   if (tool.needs & PrepTool::kPriceList) {
     f.cnADO1->BatchTransactions = false;
     OpenPriceListConnection(f);

@@ -44,8 +44,10 @@ const PrepTool* FindPrepTool(const std::string& name);
 // Opens the connections the tool needs as the window would (the brand price
 // list on cnADO1, Parvex on cnADO2 with its schema label and the build's
 // brand), each with a plain transaction per BeginTrans instead of the
-// window's batches. The Parvex database must hold a known schema label
-// (table System; the error gives the label found), one the tool works on
+// window's batches, and each asking whether a stop was requested
+// (RequestToolStop) while a statement of the run goes on, so that a stop
+// interrupts it. The Parvex database must hold a known schema label (table
+// System; the error gives the label found), one the tool works on
 // (partsInPtaBrandID), and the brand.
 void OpenToolConnections(frmBrisvale& f, const PrepTool& tool);
 
@@ -66,8 +68,10 @@ struct ToolRunResult {
 // Runs the tool on the open connections of `f` as one transaction on each
 // database it writes: committed when the tool ends normally or with entries
 // it left (EntriesLeft); rolled back on any error, on a stop requested
-// before the commit, and by the engine itself when the process dies, so
-// that every table is then as it was before the run. Closes no connection.
+// before the commit (one that interrupts a statement included), and by the
+// engine itself when the process dies, so that every table is then as it was
+// before the run. A stop requested during the commit does not interrupt it:
+// the run ends committed. Closes no connection.
 ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& options);
 
 }  // namespace corrisel
