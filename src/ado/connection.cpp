@@ -188,6 +188,8 @@ bool Connection::HoldsTransaction() const { return inTransaction_ || (engine_ &&
 
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
 
+bool Connection::Embedded() const { return engine_ && engine_->Embedded(); }
+
 std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }
 
 std::optional<std::int64_t> Connection::LastInsertRowid() const {
