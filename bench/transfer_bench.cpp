@@ -21,7 +21,7 @@
 // --batch B,E,P sets the engine's batch timing in milliseconds: an outer
 // transaction of B, a pause of P once every E (see ado/batch_timing.h).
 // --as-found [--label L] [ROWS] times a shop's database as found instead
-// (shop_as_found.h: only the parts table's PartID and FPartNO indexed, no
+// (fixtures/shop_as_found.h: only the parts table's PartID and FPartNO indexed, no
 // statistics) beside the same database fully indexed: a list of ROWS rows
 // (default 10000) into a shop of 300 parts and into one of 200,000, each
 // database as found and fully indexed, with a check that both end states
@@ -50,7 +50,7 @@
 #include "bench_watchers.h"
 #include "end_state_compare.h"
 #include "set_based_baseline.h"
-#include "shop_as_found.h"
+#include "fixtures/shop_as_found.h"
 #include "transfer/transfer.h"
 
 using namespace fixtures;
@@ -374,7 +374,7 @@ int RunAsFound(int rows) {
     const std::string priceList = dir.file("PriceList_SUBARU.mdb");
     const auto g0 = Clock::now();
     const Generated g = Generate(priceList, parvex, o, rows, shop);
-    bench::KeepFewSideRows(parvex, o);
+    KeepFewSideRows(parvex, o);
     const double generateSeconds = Seconds(g0, Clock::now());
     const std::string shopDir = dir.file("as_found");
     std::filesystem::create_directory(shopDir);
@@ -382,7 +382,7 @@ int RunAsFound(int rows) {
     const std::string priceListFound = shopDir + "/PriceList_SUBARU.mdb";
     std::filesystem::copy_file(parvex, parvexFound);
     std::filesystem::copy_file(priceList, priceListFound);
-    bench::StripToShopIndexes(parvexFound, o);
+    StripToShopIndexes(parvexFound, o);
 
     std::string indexedMessage, foundMessage;
     const double indexedSeconds = TimedClick(dir.path().string(), priceList, parvex, logMb, indexedMessage);
