@@ -21,11 +21,14 @@
 // --batch B,E,P sets the engine's batch timing in milliseconds: an outer
 // transaction of B, a pause of P once every E (see ado/batch_timing.h).
 // --as-found [--label L] [ROWS] times a shop's database as found instead
-// (fixtures/shop_as_found.h: only the parts table's PartID and FPartNO indexed, no
-// statistics) beside the same database fully indexed: a list of ROWS rows
-// (default 10000) into a shop of 300 parts and into one of 200,000, each
-// database as found and fully indexed, with a check that both end states
-// hold the same rows. Its last line:
+// (fixtures/shop_as_found.h: side tables of a few rows, only the parts
+// table's PartID and FPartNO indexed, no statistics) beside the same database
+// fully indexed: a list of ROWS rows (default 10000) into a shop of 300 parts
+// and into one of 200,000, each database as found and fully indexed, with a
+// check that both end states hold the same rows. Targets: as found at most
+// 1.3 times the fully indexed time, and at most 1.5 times the time into the
+// small shop in the large one. --shops A,B,... sets the shops' sizes. Its
+// last line:
 //   as_found label=<L> rows=<ROWS> <shop>: indexed=<s> found=<s> ratio=<found/indexed> ... growth=<found time
 //     at the largest shop / at the smallest> same=<yes|no> log_mb=<largest Parvex log>
 // The last line sums the run up for scripts:
@@ -42,6 +45,7 @@
 
 #include "fixtures/pricelist_db.h"
 #include "fixtures/parvex_db.h"
+#include "fixtures/shop_as_found.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
 #include "fixtures/transfer_workload.h"
@@ -50,7 +54,6 @@
 #include "bench_watchers.h"
 #include "end_state_compare.h"
 #include "set_based_baseline.h"
-#include "fixtures/shop_as_found.h"
 #include "transfer/transfer.h"
 
 using namespace fixtures;
@@ -64,6 +67,7 @@ bool gProfileStatements = false;  // --statements
 bool gAnalyze = false;            // --analyze
 bool gOtherWriter = false;        // --other-writer
 bool gAsFound = false;            // --as-found
+std::vector<int> gShops = {300, 200000};  // --shops
 std::string gLabel = "V.31";      // --label
 constexpr const char* kBaselineLabel = "V.31";
 
@@ -361,7 +365,7 @@ double TimedClick(const std::string& folder, const std::string& priceList, const
 // A list of `rows` rows into shops of 300 and 200,000 parts, each shop's
 // database as found and fully indexed (copies of one generated database).
 int RunAsFound(int rows) {
-  const std::vector<int> shops = {300, 200000};
+  const std::vector<int>& shops = gShops;
   std::string line = "as_found label=" + gLabel + " rows=" + std::to_string(rows);
   double logMb = 0;
   bool same = true;
@@ -415,6 +419,23 @@ int RunAsFound(int rows) {
   return 0;
 }
 
+std::vector<int> ShopSizes(const std::string& text) {
+  std::vector<int> sizes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const int n = std::atoi(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str());
+    if (n <= 0) {
+      std::fprintf(stderr, "--shops wants sizes above 0, separated by commas\n");
+      std::exit(2);
+    }
+    sizes.push_back(n);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return sizes;
+}
+
 void SetTiming(const std::string& text) {
   ado::BatchTiming t;
   long b = 0, e = 0, p = 0;
@@ -448,6 +469,8 @@ int main(int argc, char** argv) {
       gLabel = argv[++i];
     else if (std::string(argv[i]) == "--as-found")
       gAsFound = true;
+    else if (std::string(argv[i]) == "--shops" && i + 1 < argc)
+      gShops = ShopSizes(argv[++i]);
     else
       sizes.push_back(std::atoi(argv[i]));
   }
