@@ -34,13 +34,6 @@ std::set<std::string> OwnIndexes(SqliteFile& db) {
   return names;
 }
 
-std::vector<std::string> StartingWith(const std::vector<std::string>& statements, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& s : statements)
-    if (s.rfind(prefix, 0) == 0) found.push_back(s);
-  return found;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
