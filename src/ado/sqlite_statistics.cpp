@@ -1,9 +1,12 @@
 #include "ado/sqlite_statistics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "ado/sql_literal.h"
 
 namespace ado::detail {
 
@@ -29,14 +32,7 @@ std::string QuotedName(const std::string& name) {
   return out + "\"";
 }
 
-std::string QuotedText(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
+std::string QuotedText(const std::string& text) { return "'" + Quote(text) + "'"; }
 
 // "name" as SQLite quotes it (a doubled quote inside): the name, or empty.
 std::string UnquotedName(std::string_view quoted) {
@@ -124,15 +120,15 @@ bool CapSharedKeys(sqlite3* db, const std::string& table, bool& changed) {
     std::int64_t rows = -1;
     bool capping = false;
     while (in >> word) {
-      const bool number = word.find_first_not_of("0123456789") == std::string::npos;
+      // A word that is no whole number is a flag of the statistics ("unordered").
+      std::int64_t n = 0;
+      const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+      const bool number = error == std::errc() && end == word.data() + word.size();
       if (number && rows < 0) {
-        rows = std::stoll(word);
-      } else if (number) {
-        const std::int64_t most = std::max<std::int64_t>(1, rows / 4);
-        if (std::stoll(word) > most) {
-          word = std::to_string(most);
-          capping = true;
-        }
+        rows = n;
+      } else if (number && n > std::max<std::int64_t>(1, rows / 4)) {
+        word = std::to_string(std::max<std::int64_t>(1, rows / 4));
+        capping = true;
       }
       out += (out.empty() ? "" : " ") + word;
     }
