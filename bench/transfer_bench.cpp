@@ -20,6 +20,17 @@
 // states are compared), and prints how long its commits waited.
 // --batch B,E,P sets the engine's batch timing in milliseconds: an outer
 // transaction of B, a pause of P once every E (see ado/batch_timing.h).
+// --as-found [--label L] [ROWS] times a shop's database as found instead
+// (fixtures/shop_as_found.h: side tables of a few rows, only the parts
+// table's PartID and FPartNO indexed, no statistics) beside the same database
+// fully indexed: a list of ROWS rows (default 10000) into a shop of 300 parts
+// and into one of 200,000, each database as found and fully indexed, with a
+// check that both end states hold the same rows. Targets: as found at most
+// 1.3 times the fully indexed time, and at most 1.5 times the time into the
+// small shop in the large one. --shops A,B,... sets the shops' sizes. Its
+// last line:
+//   as_found label=<L> rows=<ROWS> <shop>: indexed=<s> found=<s> ratio=<found/indexed> ... growth=<found time
+//     at the largest shop / at the smallest> same=<yes|no> log_mb=<largest Parvex log>
 // The last line sums the run up for scripts:
 //   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
 //     base_growth=<baseline time N2 / time N1> log_mb=<largest size of the Parvex log during the port's runs>
@@ -34,6 +45,7 @@
 
 #include "fixtures/pricelist_db.h"
 #include "fixtures/parvex_db.h"
+#include "fixtures/shop_as_found.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_parts.h"
 #include "fixtures/transfer_workload.h"
@@ -54,6 +66,8 @@ constexpr int kChunkRows = 10000;
 bool gProfileStatements = false;  // --statements
 bool gAnalyze = false;            // --analyze
 bool gOtherWriter = false;        // --other-writer
+bool gAsFound = false;            // --as-found
+std::vector<int> gShops = {300, 200000};  // --shops
 std::string gLabel = "V.31";      // --label
 constexpr const char* kBaselineLabel = "V.31";
 
@@ -98,7 +112,12 @@ struct Generated {
   long alternates = 0;
 };
 
-Generated Generate(const std::string& priceList, const std::string& parvex, const ParvexOptions& o, int n) {
+// A list of n rows into a shop of `shopParts` parts (n of them by default).
+// Half the rows name an existing part (part i modulo the shop's size).
+Generated Generate(const std::string& priceList, const std::string& parvex, const ParvexOptions& o, int n,
+                   int shopParts = 0) {
+  if (shopParts <= 0) shopParts = n;
+  const int firstNew = std::max(n, shopParts);
   Generated g;
   std::map<int, std::vector<PriceRow>> chunks;
   for (int i = 0; i < n; ++i) {
@@ -114,13 +133,13 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
       // An existing part; every hundredth one repeats the row before it at
       // another price, which the price check then reports.
       const bool repeat = i % 200 == 198;
-      const int part = repeat ? i - 2 : i;
+      const int part = (repeat ? i - 2 : i) % shopParts;
       r.PartNO = PartNo(part);
       r.Price = 100 + (part % 50) + (repeat ? 7 : 0);
       r.Sale = r.Price + 10;
       ++g.matching;
     } else {
-      r.PartNO = PartNo(n + i);
+      r.PartNO = PartNo(firstNew + i);
       r.Price = 200 + (i % 50);
       r.Sale = 0;
       if (i % 10 == 1) {
@@ -139,12 +158,12 @@ Generated Generate(const std::string& priceList, const std::string& parvex, cons
   BuildParvex(parvex, o);
   SqliteFile db(parvex, false);
   std::vector<PartRow> parts;
-  parts.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
+  parts.reserve(static_cast<std::size_t>(shopParts));
+  for (int i = 0; i < shopParts; ++i)
     parts.push_back({i + 1, "G", PartNo(i), 90.0 + (i % 50), 95.0 + (i % 50), 0, "OLD", "เก่า", "OLD", ""});
   AddParts(db, o, parts);
   AddPartCopies(db, o, parts);
-  SetPartCounters(db, o, n + 1000);
+  SetPartCounters(db, o, shopParts + 1000);
   db.Exec("CREATE TABLE OtherProgram (N INTEGER)");
   if (gAnalyze) {
     // Full statistics gathered beforehand, instead of the engine's sampled ones.
@@ -319,6 +338,104 @@ RunResult Run(int n) {
   return {port.whole, base.whole, logMb, Ratio(port.whole, base.whole), same, true};
 }
 
+// One click on the given files, timed; the largest size of the Parvex log
+// is added to logMb.
+double TimedClick(const std::string& folder, const std::string& priceList, const std::string& parvex, double& logMb,
+                  std::string& message) {
+  TimingHost host;
+  corrisel::frmBrisvale f(host);
+  LoadFormForTransfer(f, folder, priceList, parvex);
+  StatementTimes times;
+  if (gProfileStatements)
+    f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) { times.Note(sql); };
+  bench::FileSizeWatch logSize(parvex + "-wal");
+  const auto start = Clock::now();
+  corrisel::cmdUpDate_Click(f);
+  const double seconds = Seconds(start, Clock::now());
+  logSize.Stop();
+  if (gProfileStatements) {
+    std::printf("  %s: slowest statement kinds (time until the next statement):\n", parvex.c_str());
+    times.Print(12);
+  }
+  logMb = std::max(logMb, static_cast<double>(logSize.Largest()) / (1024.0 * 1024.0));
+  message = host.messages.empty() ? "(no message)" : host.messages.back();
+  return seconds;
+}
+
+// A list of `rows` rows into shops of 300 and 200,000 parts, each shop's
+// database as found and fully indexed (copies of one generated database).
+int RunAsFound(int rows) {
+  const std::vector<int>& shops = gShops;
+  std::string line = "as_found label=" + gLabel + " rows=" + std::to_string(rows);
+  double logMb = 0;
+  bool same = true;
+  std::vector<double> found;
+  for (int shop : shops) {
+    TempDir dir;
+    ParvexOptions o;
+    o.label = gLabel;
+    const std::string parvex = dir.file("Parvex.accdb");
+    const std::string priceList = dir.file("PriceList_SUBARU.mdb");
+    const auto g0 = Clock::now();
+    const Generated g = Generate(priceList, parvex, o, rows, shop);
+    KeepFewSideRows(parvex, o);
+    const double generateSeconds = Seconds(g0, Clock::now());
+    const std::string shopDir = dir.file("as_found");
+    std::filesystem::create_directory(shopDir);
+    const std::string parvexFound = shopDir + "/Parvex.accdb";
+    const std::string priceListFound = shopDir + "/PriceList_SUBARU.mdb";
+    std::filesystem::copy_file(parvex, parvexFound);
+    std::filesystem::copy_file(priceList, priceListFound);
+    StripToShopIndexes(parvexFound, o);
+
+    std::string indexedMessage, foundMessage;
+    const double indexedSeconds = TimedClick(dir.path().string(), priceList, parvex, logMb, indexedMessage);
+    const double foundSeconds = TimedClick(shopDir, priceListFound, parvexFound, logMb, foundMessage);
+    found.push_back(foundSeconds);
+    bool sameHere = false;
+    {
+      SqliteFile a(parvex, false), b(parvexFound, false), c(priceList, false), d(priceListFound, false);
+      const bool sameParvex = bench::SameRows(a.handle(), b.handle(), "Parvex");
+      const bool samePriceList = bench::SameRows(c.handle(), d.handle(), "price list");
+      sameHere = sameParvex && samePriceList;
+    }
+    same = same && sameHere;
+    std::printf("%s, %d rows into a shop of %d parts (%ld matching, %ld new, %ld alternates; generated in %.1f s)\n",
+                o.label.c_str(), rows, shop, g.matching, g.fresh, g.alternates, generateSeconds);
+    std::printf("  fully indexed   %8.2f s  %s\n", indexedSeconds, indexedMessage.c_str());
+    std::printf("  as found        %8.2f s  %s  (%.2f times)\n", foundSeconds, foundMessage.c_str(),
+                Ratio(foundSeconds, indexedSeconds));
+    std::printf("  end states: %s\n", sameHere ? "the same rows in every table" : "DIFFERENT");
+    std::fflush(stdout);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, " %d: indexed=%.2f found=%.2f ratio=%.2f", shop, indexedSeconds, foundSeconds,
+                  Ratio(foundSeconds, indexedSeconds));
+    line += buf;
+  }
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " growth=%.2f same=%s log_mb=%.1f", Ratio(found.back(), found.front()),
+                same ? "yes" : "no", logMb);
+  std::printf("%s%s\n", line.c_str(), tail);
+  return 0;
+}
+
+std::vector<int> ShopSizes(const std::string& text) {
+  std::vector<int> sizes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const int n = std::atoi(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str());
+    if (n <= 0) {
+      std::fprintf(stderr, "--shops wants sizes above 0, separated by commas\n");
+      std::exit(2);
+    }
+    sizes.push_back(n);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return sizes;
+}
+
 void SetTiming(const std::string& text) {
   ado::BatchTiming t;
   long b = 0, e = 0, p = 0;
@@ -350,9 +467,14 @@ int main(int argc, char** argv) {
       gAnalyze = false;
     else if (std::string(argv[i]) == "--label" && i + 1 < argc)
       gLabel = argv[++i];
+    else if (std::string(argv[i]) == "--as-found")
+      gAsFound = true;
+    else if (std::string(argv[i]) == "--shops" && i + 1 < argc)
+      gShops = ShopSizes(argv[++i]);
     else
       sizes.push_back(std::atoi(argv[i]));
   }
+  if (gAsFound) return RunAsFound(sizes.empty() ? 10000 : sizes.front());
   if (sizes.empty()) sizes = {10000, 40000};
   std::vector<RunResult> results;
   for (int n : sizes) results.push_back(Run(n));

@@ -4,9 +4,12 @@
 // existing parts, new parts with alternates, parts repeated across tables),
 // then the same transfer on copies without a window, for comparison. Run by
 // hand:
-//   build/bench/window_bench [ROWS]
+//   build/bench/window_bench [--as-found] [ROWS]
+// --as-found makes the Parvex database as a shop brings it first
+// (fixtures/shop_as_found.h: side tables of a few rows, only the parts
+// table's PartID and FPartNO indexed, no statistics).
 // The last line sums the run up:
-//   window seconds=<click to closing box> engine=<the same without a window> rows=<ROWS>
+//   window seconds=<click to closing box> engine=<the same without a window> rows=<ROWS> as_found=<yes|no>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/shop_as_found.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_workload.h"
 #include "frame/frame.h"
@@ -35,13 +39,24 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const int rows = argc > 1 ? std::atoi(argv[1]) : 6000;
+  int rows = 6000;
+  bool asFound = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--as-found")
+      asFound = true;
+    else
+      rows = std::atoi(argv[i]);
+  }
 
   fixtures::TempDir dir;
   fixtures::ParvexOptions o;
   const std::string parvex = dir.file("Parvex.accdb");
   const std::string priceList = dir.file("PriceList_SUBARU.mdb");
   fixtures::BuildWorkload(priceList, parvex, o, rows, 2000);
+  if (asFound) {
+    fixtures::KeepFewSideRows(parvex, o);
+    fixtures::StripToShopIndexes(parvex, o);
+  }
   const std::string parvexCopy = dir.file("Parvex_engine.accdb");
   const std::string priceListCopy = dir.file("PriceList_engine.mdb");
   std::filesystem::copy_file(parvex, parvexCopy);
@@ -77,6 +92,7 @@ int main(int argc, char** argv) {
   corrisel::cmdUpDate_Click(engine);
   const double engineSeconds = Seconds(engineStart, Clock::now());
   std::printf("without a window: %.2f s\n", engineSeconds);
-  std::printf("window seconds=%.2f engine=%.2f rows=%d\n", windowSeconds, engineSeconds, rows);
+  std::printf("window seconds=%.2f engine=%.2f rows=%d as_found=%s\n", windowSeconds, engineSeconds, rows,
+              asFound ? "yes" : "no");
   return 0;
 }

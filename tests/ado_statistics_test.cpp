@@ -1,15 +1,24 @@
-// A database that has never been analysed: the embedded engine gathers the
-// planner's statistics when it opens the file, so that a lookup by kind and
-// part number searches the part-number index, not the index on Kind that
-// nearly every part shares. Nothing but the engine's own statistics table is
-// written, and a file another program is writing still opens.
+// The query planner's statistics of the embedded engine. A connection that
+// commits changes takes them, inside the transaction that carries its
+// changes, for the tables it looked up: then a lookup by kind and part number
+// searches the part-number index, not the index on Kind that nearly every
+// part shares. None are taken of a table of a few rows, none are kept once a
+// table has far outgrown them, and none ever make the planner read a table
+// whole instead of searching its index. A run that changes nothing leaves
+// the file as it was, byte for byte; a file another program is writing still
+// opens and closes without waiting for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ado/ado.h"
 #include "fixtures/access_connection.h"
+#include "fixtures/failing_disk.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "insert/insertion_loop.h"
@@ -28,6 +37,13 @@ std::string PlanThrough(ado::Connection& cn, const std::string& sql) {
   std::string plan;
   for (; !rs.Eof(); rs.MoveNext()) plan += rs.Fields("detail").ToText() + "\n";
   rs.Close();
+  return plan;
+}
+
+std::string PlanThrough(const std::string& path, const std::string& sql) {
+  auto cn = Open(path);
+  const std::string plan = PlanThrough(*cn, sql);
+  cn->Close();
   return plan;
 }
 
@@ -52,25 +68,15 @@ std::vector<std::string> UserRows(SqliteFile& db) {
   return rows;
 }
 
-// A V.31 database of a few hundred parts of one kind, with staged rows, and
-// no statistics.
-class Statistics : public ::testing::Test {
- protected:
-  Statistics() {
-    auto db = fx.Parvex();
-    std::vector<PartRow> parts;
-    for (int i = 1; i <= 300; ++i) {
-      const std::string no = "P" + std::to_string(1000 + i);
-      parts.push_back({i, "G", no, 100, 110, 0, "NAME", "ชื่อ", "M"});
-      db->Exec("INSERT INTO PriceList (BrandID, PartNO, Kind) VALUES (7, '" + no + "', 'G')");
-    }
-    AddParts(*db, fx.options, parts);
-  }
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-  std::string Table() const { return PartsTable(fx.options); }
-
-  TransferFixture fx;
-};
+long StatisticsRows(SqliteFile& db, const std::string& table) {
+  if (!db.HasTable("sqlite_stat1")) return 0;
+  return db.Count("sqlite_stat1", "tbl = '" + table + "'");
+}
 
 struct LookupCase {
   const char* what;
@@ -91,12 +97,65 @@ const LookupCase kLookups[] = {
     {"insertion, by kind and key",
      [](const std::string& t) { return "Select PartID From " + t + " " + corrisel::FPartNOLookup("G", "P1150"); },
      {"_FPartNO "}},
+    // Every part has kind G: the statistics say so, and still the index is
+    // searched rather than the table read whole.
+    {"by a kind every part shares",
+     [](const std::string& t) { return "Select PartID From " + t + " Where Kind = 'K'"; },
+     {"_Kind "}},
     {"staged row read back",
      [](const std::string&) { return std::string("Select PartNO From PriceList Where BrandID = 7 And Kind = 'G' And PartNO = 'P1150'"); },
      {"PriceList_BrandID_PartNO ", "PriceList_PartNO "}},
 };
 
-TEST_F(Statistics, LookupsSearchTheSelectiveIndexOnceOpened) {
+// A V.31 database of a few hundred parts of one kind, with staged rows, a
+// group table of one row and a table of the test's own, and no statistics.
+class Statistics : public ::testing::Test {
+ protected:
+  Statistics() {
+    auto db = fx.Parvex();
+    std::vector<PartRow> parts;
+    db->Exec("BEGIN");
+    for (int i = 1; i <= 300; ++i) {
+      const std::string no = "P" + std::to_string(1000 + i);
+      parts.push_back({i, "G", no, 100, 110, 0, "NAME", "ชื่อ", "M"});
+      db->Exec("INSERT INTO PriceList (BrandID, PartNO, Kind) VALUES (7, '" + no + "', 'G')");
+    }
+    db->Exec("COMMIT");
+    AddParts(*db, fx.options, parts);
+    db->Exec("INSERT INTO AltG7 (PartID, AltID) VALUES (1, 2)");
+    db->Exec("CREATE TABLE Scratch (N INTEGER)");
+  }
+
+  std::string Table() const { return PartsTable(fx.options); }
+
+  // The lookups of kLookups and of the group table, opened on `cn`.
+  void LookUp(ado::Connection& cn) {
+    std::vector<std::string> sqls = {"Select PartID From AltG7 Where PartID = 5"};
+    for (const auto& c : kLookups) sqls.push_back(c.sql(Table()));
+    for (const std::string& sql : sqls) {
+      ado::Recordset rs;
+      rs.Open(sql, cn);
+      rs.Close();
+    }
+  }
+
+  // A run that looks its rows up and commits a change.
+  void CommittedRun() {
+    auto cn = Open(fx.parvexPath);
+    cn->BeginTrans();
+    LookUp(*cn);
+    cn->Execute("Insert Into Scratch Values( 1 )");
+    cn->CommitTrans();
+    cn->Close();
+  }
+
+  // Puts the file in the engine's journal mode, which the first open does.
+  void OpenedOnce() { Open(fx.parvexPath)->Close(); }
+
+  TransferFixture fx;
+};
+
+TEST_F(Statistics, LookupsSearchTheSelectiveIndexAfterACommittedRun) {
   {
     // Without statistics the planner takes the index on Kind: the fault the
     // statistics mend shows in this database.
@@ -104,6 +163,7 @@ TEST_F(Statistics, LookupsSearchTheSelectiveIndexOnceOpened) {
     ASSERT_EQ(db->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
     EXPECT_NE(PlanDirect(*db, kLookups[0].sql(Table())).find(Table() + "_Kind "), std::string::npos);
   }
+  CommittedRun();
   auto cn = Open(fx.parvexPath);
   for (const auto& c : kLookups) {
     SCOPED_TRACE(c.what);
@@ -115,23 +175,27 @@ TEST_F(Statistics, LookupsSearchTheSelectiveIndexOnceOpened) {
   }
 }
 
-TEST_F(Statistics, OnlyTheStatisticsTableIsWritten) {
+TEST_F(Statistics, OnlyTheStatisticsTableIsWrittenBesideTheRunsOwnChange) {
   std::vector<std::string> before;
   std::vector<std::string> schemaBefore;
   {
     auto db = fx.Parvex();
     before = UserRows(*db);
+    before.push_back("Scratch|1");
     for (const auto& r : db->Rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"))
       schemaBefore.push_back(r[0].ToText() + " " + r[1].ToText());
   }
-  Open(fx.parvexPath)->Close();
+  CommittedRun();
   auto db = fx.Parvex();
-  EXPECT_EQ(UserRows(*db), before);
+  std::vector<std::string> after = UserRows(*db);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_TRUE(after == before);
   std::vector<std::string> schemaAfter;
   for (const auto& r : db->Rows("SELECT type, name, sql FROM sqlite_master WHERE name <> 'sqlite_stat1' ORDER BY name"))
     schemaAfter.push_back(r[0].ToText() + " " + r[1].ToText());
   EXPECT_EQ(schemaAfter, schemaBefore);
-  EXPECT_GT(db->Count("sqlite_stat1", "tbl = '" + Table() + "'"), 0);
+  EXPECT_GT(StatisticsRows(*db, Table()), 0);
 }
 
 // Statistics a database already has are kept as they are; a table that has
@@ -141,35 +205,206 @@ TEST_F(Statistics, KeepsExistingStatisticsAndAddsMissingOnes) {
     auto db = fx.Parvex();
     db->Exec("ANALYZE PriceList");
     db->Exec("UPDATE sqlite_stat1 SET stat = '12345 6' WHERE idx = 'PriceList_PartNO'");
-    ASSERT_EQ(db->Count("sqlite_stat1", "tbl = '" + Table() + "'"), 0);
+    ASSERT_EQ(StatisticsRows(*db, Table()), 0);
   }
-  Open(fx.parvexPath)->Close();
+  CommittedRun();
   auto db = fx.Parvex();
   EXPECT_EQ(db->Scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'PriceList_PartNO'").ToText(), "12345 6");
-  EXPECT_GT(db->Count("sqlite_stat1", "tbl = '" + Table() + "'"), 0);
+  EXPECT_GT(StatisticsRows(*db, Table()), 0);
 }
 
-// Another program holds the write lock: the file opens at once without
-// statistics (waiting would run into the busy timeout and fail), works, and
-// gets them at a later open.
-TEST_F(Statistics, OpensWhileAnotherConnectionHoldsTheWriteLock) {
+// A run that changes nothing, however it ends, writes no statistics either:
+// the file is as it was, byte for byte.
+struct UnchangedCase {
+  const char* name;
+  bool batched;
+  std::function<void(ado::Connection&)> run;  // after the lookups
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
+
+class StatisticsUnchanged : public Statistics, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(StatisticsUnchanged, TheFileStaysAsItWas) {
+  OpenedOnce();
+  const std::string before = FileBytes(fx.parvexPath);
+  {
+    auto cn = std::make_unique<ado::Connection>();
+    cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
+    cn->BatchTransactions = GetParam().batched;
+    cn->Open();
+    LookUp(*cn);
+    GetParam().run(*cn);
+    cn->Close();
+  }
+  EXPECT_TRUE(FileBytes(fx.parvexPath) == before);
+  EXPECT_EQ(fx.Parvex()->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StatisticsUnchanged,
+    ::testing::Values(UnchangedCase{"ReadsOnly", false, [](ado::Connection&) {}},
+                      UnchangedCase{"RolledBack", false,
+                                    [](ado::Connection& cn) {
+                                      cn.BeginTrans();
+                                      cn.Execute("Insert Into Scratch Values( 1 )");
+                                      cn.RollbackTrans();
+                                    }},
+                      UnchangedCase{"CommitsNoChange", false,
+                                    [](ado::Connection& cn) {
+                                      cn.BeginTrans();
+                                      cn.Execute("Update Scratch Set N = 2 Where N = 1");
+                                      cn.CommitTrans();
+                                    }},
+                      // The batch's only entry is undone; the batch itself is committed.
+                      UnchangedCase{"BatchedEntryRolledBack", true,
+                                    [](ado::Connection& cn) {
+                                      cn.BeginTrans();
+                                      cn.Execute("Insert Into Scratch Values( 1 )");
+                                      cn.RollbackTrans();
+                                      cn.CommitBatch();
+                                    }}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A table of one row when the statistics are taken gets none, so that once
+// it has grown its lookups still search its index.
+TEST_F(Statistics, ATableOfOneRowGetsNoneAndItsIndexIsSearchedOnceItHasGrown) {
+  CommittedRun();
+  {
+    auto db = fx.Parvex();
+    EXPECT_GT(StatisticsRows(*db, Table()), 0);  // the run did take statistics
+    EXPECT_EQ(StatisticsRows(*db, "AltG7"), 0);
+    db->Exec("BEGIN");
+    for (int i = 10; i < 5000; ++i)
+      db->Exec("INSERT INTO AltG7 (PartID, AltID) VALUES (" + std::to_string(i) + ", 1)");
+    db->Exec("COMMIT");
+  }
+  const std::string plan = PlanThrough(fx.parvexPath, "Select PartID From AltG7 Where PartID = 5");
+  EXPECT_NE(plan.find("USING COVERING INDEX AltG7_PartID"), std::string::npos) << plan;
+}
+
+// Statistics that an earlier run took of a table of one row: once the table
+// has far outgrown them, the next run that commits changes refreshes them, or
+// drops them while the table is still small.
+struct GrownCase {
+  const char* name;
+  int rows;
+  bool refreshed;  // else dropped
+};
+
+void PrintTo(const GrownCase& c, std::ostream* os) { *os << c.name; }
+
+class StatisticsOutgrown : public Statistics, public ::testing::WithParamInterface<GrownCase> {};
+
+TEST_P(StatisticsOutgrown, AreRefreshedOrDropped) {
+  {
+    auto db = fx.Parvex();
+    db->Exec("BEGIN");
+    for (int i = 10; i < 10 + GetParam().rows; ++i)
+      db->Exec("INSERT INTO AltG7 (PartID, AltID) VALUES (" + std::to_string(i) + ", 1)");
+    db->Exec("COMMIT");
+    db->Exec("ANALYZE AltG7");
+    db->Exec("UPDATE sqlite_stat1 SET stat = '1 1' WHERE tbl = 'AltG7'");
+  }
+  if (GetParam().refreshed) {
+    // Believed to hold one row, the table is read whole for each lookup.
+    const std::string plan = PlanThrough(fx.parvexPath, "Select PartID From AltG7 Where PartID = 5 And AltID = 1");
+    EXPECT_NE(plan.find("SCAN AltG7"), std::string::npos) << plan;
+  }
+  CommittedRun();
+  auto db = fx.Parvex();
+  if (GetParam().refreshed) {
+    ASSERT_EQ(StatisticsRows(*db, "AltG7"), 1);
+    EXPECT_GE(db->Scalar("SELECT stat FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToText().size(), 4u);
+    EXPECT_GE(db->Scalar("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToLong(), 1000);
+  } else {
+    EXPECT_EQ(StatisticsRows(*db, "AltG7"), 0);
+  }
+  const std::string plan = PlanThrough(fx.parvexPath, "Select PartID From AltG7 Where PartID = 5 And AltID = 1");
+  EXPECT_NE(plan.find("USING INDEX AltG7_PartID"), std::string::npos) << plan;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, StatisticsOutgrown,
+                         ::testing::Values(GrownCase{"ThousandsOfRows", 3000, true},
+                                           GrownCase{"StillAFewRows", 60, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A disk without room for the statistics table: the run's own change is
+// committed all the same, without statistics.
+TEST_F(Statistics, ADiskWithoutRoomForThemStillCommitsTheRun) {
+  {
+    auto db = fx.Parvex();
+    db->Exec("INSERT INTO Scratch VALUES (0)");
+  }
+  auto cn = Open(fx.parvexPath);
+  ado::Recordset rs;
+  rs.Open("PRAGMA page_count", *cn);
+  const long pages = rs.Fields("page_count").ToLong();
+  rs.Close();
+  cn->Execute("PRAGMA max_page_count = " + std::to_string(pages));
+  cn->BeginTrans();
+  LookUp(*cn);
+  cn->Execute("Update Scratch Set N = 1");
+  EXPECT_NO_THROW(cn->CommitTrans());
+  cn->Close();
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Scalar("SELECT N FROM Scratch").ToLong(), 1);
+  EXPECT_EQ(db->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
+  EXPECT_EQ(db->Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// A write the disk refuses as the run commits: the run is lost, and the
+// statistics with it; the file stays whole.
+TEST_F(Statistics, AFailedCommitTakesTheStatisticsWithIt) {
+  const std::vector<std::string> before = UserRows(*fx.Parvex());
+  {
+    FailingDisk disk;
+    auto cn = Open(fx.parvexPath);
+    cn->BeginTrans();
+    LookUp(*cn);
+    cn->Execute("Insert Into Scratch Values( 1 )");
+    disk.Fail(true);
+    EXPECT_THROW(cn->CommitTrans(), ado::Error);
+    EXPECT_GT(disk.refused(), 0);
+    disk.Fail(false);
+    try {
+      cn->RollbackTrans();
+    } catch (const ado::Error&) {
+    }
+    cn->Close();
+  }
+  auto db = fx.Parvex();
+  EXPECT_EQ(UserRows(*db), before);
+  EXPECT_EQ(db->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
+  EXPECT_EQ(db->Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// Another program holds the write lock when a connection that committed
+// changes closes with statistics still due: the close neither waits for it
+// nor fails, and a later run takes them.
+TEST_F(Statistics, AClosingConnectionNeverWaitsForTheLockForThem) {
+  bool waited = false;
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  hooks->onWaitForWriter = [&](const std::string&, int) { waited = true; };
+  auto cn = std::make_unique<ado::Connection>(hooks);
+  cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
+  cn->CommandTimeout = 2;
+  cn->Open();
+  cn->BeginTrans();
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  cn->CommitTrans();
+  LookUp(*cn);  // due only now, after the commit: left for the close
   {
     SqliteFile holder(fx.parvexPath, false);
-    holder.Exec("PRAGMA journal_mode=WAL");
     holder.Exec("BEGIN IMMEDIATE");
     holder.Exec("UPDATE " + Table() + " SET UpRec = 1 WHERE PartID = 1");
-    auto cn = Open(fx.parvexPath);
-    EXPECT_EQ(cn->State(), 1);
-    ado::Recordset rs;
-    rs.Open("Select Count(*) As N From " + Table(), *cn);
-    EXPECT_EQ(rs.Fields("N").ToLong(), 300);
-    rs.Close();
-    cn->Close();
+    EXPECT_NO_THROW(cn->Close());
     holder.Exec("COMMIT");
-    EXPECT_EQ(holder.Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
   }
-  Open(fx.parvexPath)->Close();
-  EXPECT_GT(fx.Parvex()->Count("sqlite_stat1", "tbl = '" + Table() + "'"), 0);
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), Table()), 0);
+  CommittedRun();
+  EXPECT_GT(StatisticsRows(*fx.Parvex(), Table()), 0);
 }
 
 }  // namespace

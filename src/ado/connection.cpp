@@ -186,6 +186,8 @@ void Connection::CommitBatch() {
 
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
 
+bool Connection::Embedded() const { return engine_ && engine_->Embedded(); }
+
 std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }
 
 std::optional<std::int64_t> Connection::LastInsertRowid() const {

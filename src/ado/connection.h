@@ -59,6 +59,9 @@ class Engine {
   // transaction is open inside it.
   virtual void CommitBatch() {}
   virtual bool SupportsRowids() const = 0;
+  // Whether this is the embedded SQLite engine, whose schema the program may
+  // inspect and add indexes to (a server's belongs to its administrator).
+  virtual bool Embedded() const { return false; }
   // Rows changed by the last Execute; -1 when the engine cannot tell.
   virtual std::int64_t RowsAffected() const { return -1; }
   // The rowid of the last row inserted, where the engine has rowids.
@@ -185,6 +188,8 @@ class Connection {
   void CommitBatch();
 
   bool SupportsRowids() const;
+  // Whether the open connection runs on the embedded SQLite engine.
+  bool Embedded() const;
   // Rows changed by the last Execute (-1 when the engine cannot tell).
   std::int64_t RecordsAffected() const;
   std::optional<std::int64_t> LastInsertRowid() const;

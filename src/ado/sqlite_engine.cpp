@@ -267,8 +267,7 @@ class SqliteEngine : public Engine, private StepFailures {
       RunWaitingForLock("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
       Run(kJournalSizeLimit);
-      GatherMissingStatistics(db_, busyMs_);
-      sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);  // the statistics set a busy timeout of their own
+      statistics_ = std::make_unique<PlannerStatistics>(db_);
       statements_ = std::make_unique<StatementCache>(db_);
       if (hooks_ && hooks_->endStatement)
         sqlite3_progress_handler(db_, kStepsBetweenStopChecks, &SqliteEngine::OnProgress, this);
@@ -299,6 +298,7 @@ class SqliteEngine : public Engine, private StepFailures {
     }
     statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (statistics_) statistics_->AtClose();
     sqlite3_close_v2(db_);
   }
 
@@ -353,6 +353,7 @@ class SqliteEngine : public Engine, private StepFailures {
       }
       if (!batched_) return;
       Run("SAVEPOINT entry");
+      statistics_->SavepointBegan();
     } catch (const Error& e) {
       RaiseFailure(e);
     }
@@ -363,11 +364,14 @@ class SqliteEngine : public Engine, private StepFailures {
     RefuseAfterEnd();
     try {
       if (!batched_) {
+        if (auto ended = statistics_->Refresh()) throw Error(*ended);
         Run("COMMIT");
         transactionOpen_ = false;
         return;
       }
       Run("RELEASE entry");
+      entryOpen_ = false;
+      if (auto ended = statistics_->Refresh()) throw Error(*ended);
     } catch (const Error& e) {
       RaiseFailure(e);
     }
@@ -397,6 +401,7 @@ class SqliteEngine : public Engine, private StepFailures {
     if (!entryOpen_) return;
     try {
       Run("ROLLBACK TO entry");
+      statistics_->SavepointUndone();
       Run("RELEASE entry");
     } catch (const Error& e) {
       // Part of the entry may still be in the batch: none of it may be written.
@@ -423,6 +428,7 @@ class SqliteEngine : public Engine, private StepFailures {
     RaisePendingEnd();
     if (sqlite3_get_autocommit(db_)) return;
     try {
+      if (auto ended = statistics_->Refresh()) throw Error(*ended);
       Run("COMMIT");
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
@@ -436,6 +442,7 @@ class SqliteEngine : public Engine, private StepFailures {
     releasedInBatch_ = 0;
   }
   bool SupportsRowids() const override { return true; }
+  bool Embedded() const override { return true; }
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
 
@@ -626,6 +633,7 @@ class SqliteEngine : public Engine, private StepFailures {
   int releasedInBatch_ = 0;
   BatchTiming timing_;
   Clock::time_point batchStart_;
+  std::unique_ptr<PlannerStatistics> statistics_;
   std::unique_ptr<StatementCache> statements_;
   std::int64_t changes_ = -1;
 };

@@ -82,6 +82,13 @@ std::int16_t InsertNewParts(frmBrisvale& f, std::int16_t& chunkNumber);
 // AltID 0 row in the label's shape (none for the Pta_Alt_<code> tables).
 void WriteAltPlaceholderRows(frmBrisvale& f);
 std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row);
+// Before the first pass, outside any entry: on each connection of the
+// embedded engine, creates an index (named Corrisel_<table>_<columns>) for
+// every column set that the checked label's per-row lookups filter on and
+// that no index of the table begins with, saying so in txtQTY. A table that
+// is missing, or lacks one of the columns, is passed over. Nothing on a
+// connection to a server.
+void EnsureLookupIndexes(frmBrisvale& f);
 
 // Brand lookup
 void GetBrandID(frmBrisvale& f);

@@ -4,6 +4,7 @@
 // row when the label is checked; the frame and the passes reach the chosen
 // routines through the window, without knowing the table.
 #include <cstdint>
+#include <span>
 
 #include "frame/update_row.h"
 
@@ -21,6 +22,22 @@ enum class AltPlaceholder {
   SixValues,   // ( 0, 0, '', '', 0, 0 )
 };
 
+// A set of columns that the label's per-row lookups filter on, in one table;
+// the transfer makes sure an index covers it (EnsureLookupIndexes). In the
+// table's name "#" stands for the brand number and "@" for the brand number
+// written with `codeDigits` digits (the Pta_<code> tables).
+struct LookupColumns {
+  const char* table;
+  const char* columns;       // as the index takes them; an index must begin with the first
+  bool inPriceList = false;  // a table of the brand price list, not of Parvex
+};
+
+struct LookupTables {
+  std::span<const LookupColumns> parts;   // in the brand's parts table
+  std::span<const LookupColumns> others;  // in the other tables
+  int codeDigits = 0;
+};
+
 struct SchemaRoutines {
   const char* label;               // nullptr for the row of labels outside the table
   UpdateRoutine update;            // an existing part, first pass
@@ -28,6 +45,7 @@ struct SchemaRoutines {
   InsertRoutine insert;            // the staged rows, after each table and the second pass;
                                    // nullptr: none
   AltPlaceholder altPlaceholder;
+  LookupTables lookups;            // what the per-row lookups of the routines filter on
 };
 
 }  // namespace corrisel

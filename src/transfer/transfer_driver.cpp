@@ -159,6 +159,7 @@ void RunTransfer(frmBrisvale& f) {
     // A staging table made before the (BrandID, PartNO) index existed gets it now.
     AddStagingBrandPartIndex(f);
   }
+  EnsureLookupIndexes(f);
   TransferChunkTables(f);
   CollectPriceDifferences(f);
   if (HasPriceListAll(f) == 1) {
