@@ -222,12 +222,13 @@ std::optional<std::string> PlannerStatistics::Refresh() {
 
 void PlannerStatistics::AtClose() noexcept {
   if (!committedChanges_ || !sqlite3_get_autocommit(db_)) return;
-  if (StepsDue(db_).empty()) return;
+  const std::vector<Step> steps = StepsDue(db_);
+  if (steps.empty()) return;
   // Waiting for another writer would hold up the close; the statistics can
   // wait for a later run instead.
   sqlite3_busy_handler(db_, nullptr, nullptr);
   if (!Run(db_, "BEGIN IMMEDIATE")) return;
-  if (!Apply(db_, StepsDue(db_)).empty() || !Run(db_, "COMMIT")) Run(db_, "ROLLBACK");
+  if (!Apply(db_, steps).empty() || !Run(db_, "COMMIT")) Run(db_, "ROLLBACK");
 }
 
 }  // namespace ado::detail

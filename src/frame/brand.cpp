@@ -20,10 +20,14 @@ bool FindBrand(frmBrisvale& f, const std::string& sql) {
 }
 }  // namespace
 
+bool IsPtaCodeLabel(const std::string& label) {
+  const std::string l = Trim(label);
+  return l == "P.66 (Bar)" || l == "P.68 (Bar)";
+}
+
 void GetBrandID(frmBrisvale& f) {
   f.lngBrandID = 0;
-  const std::string label = Trim(f.strSchemaLabel);
-  if (label == "P.66 (Bar)" || label == "P.68 (Bar)")
+  if (IsPtaCodeLabel(f.strSchemaLabel))
     GetBrandID_P66Bar(f);
   else
     GetBrandID_Default(f);

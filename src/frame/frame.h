@@ -91,6 +91,9 @@ std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row);
 void EnsureLookupIndexes(frmBrisvale& f);
 
 // Brand lookup
+// Whether a database of the schema label (trimmed here) keeps its brands in
+// Pta_BrandID and a brand's parts in Pta_<code>: "P.66 (Bar)" and "P.68 (Bar)".
+bool IsPtaCodeLabel(const std::string& label);
 void GetBrandID(frmBrisvale& f);
 void GetBrandID_Default(frmBrisvale& f);
 void GetBrandID_P66Bar(frmBrisvale& f);

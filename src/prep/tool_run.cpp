@@ -48,17 +48,10 @@ std::string UnknownLabelMessage(const frmBrisvale& f) {
          (found.empty() ? std::string("it holds none") : "it holds '" + found + "'");
 }
 
-// Whether a database of the label keeps the brand's parts in Pta<BrandID>:
-// every label but the two whose parts are in Pta_<code>.
-bool WorksOnLabel(const std::string& label) {
-  const std::string l = Trim(label);
-  return l != "P.66 (Bar)" && l != "P.68 (Bar)";
-}
-
 std::string LabelRefusedMessage(const PrepTool& tool, const std::string& label) {
   std::string labels;
   for (const std::string& l : KnownSchemaLabels())
-    if (WorksOnLabel(l)) labels += (labels.empty() ? "" : ", ") + l;
+    if (!IsPtaCodeLabel(l)) labels += (labels.empty() ? "" : ", ") + l;
   return std::string(tool.name) + " works on the brand's parts table Pta<BrandID>, which a Parvex database of "
          "label " + Trim(label) + " does not have (its parts are in Pta_<code>); it works on the labels " +
          labels;
@@ -84,7 +77,7 @@ void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
     OpenParvexConnection(f);
     f.strSchemaLabel.clear();
     if (CheckSchemaLabel(f) == 0) throw ado::Error(UnknownLabelMessage(f));
-    if (tool.partsInPtaBrandID && !WorksOnLabel(f.strSchemaLabel))
+    if (tool.partsInPtaBrandID && IsPtaCodeLabel(f.strSchemaLabel))
       throw ado::Error(LabelRefusedMessage(tool, f.strSchemaLabel));
     GetBrandID(f);
     if (f.lngBrandID == 0) throw ado::Error("brand " + f.strBrandName + " was not found in the Parvex database");

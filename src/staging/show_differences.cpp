@@ -1,6 +1,7 @@
 // Final price check after the second pass: every priced row of the numbered
 // tables is compared with its part once more, and what still differs is
 // listed in msgDetail. No data changes.
+#include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "staging/staging.h"
 
@@ -16,8 +17,7 @@ const char* const kRowGap = "  ";
 }  // namespace
 
 void ShowPriceDifferences(frmBrisvale& f) {
-  const std::string label = Trim(f.strSchemaLabel);
-  if (label == "P.66 (Bar)" || label == "P.68 (Bar)")
+  if (IsPtaCodeLabel(f.strSchemaLabel))
     ShowPriceDifferences_P66Bar(f);
   else
     ShowPriceDifferences_Default(f);

@@ -11,10 +11,7 @@ namespace groups {
 
 std::string BrandText(std::int32_t brandId) { return ado::SqlNumber(std::int64_t{brandId}); }
 
-bool IsPta66Label(const frmBrisvale& f) {
-  const std::string label = Trim(f.strSchemaLabel);
-  return label == "P.66 (Bar)" || label == "P.68 (Bar)";
-}
+bool IsPta66Label(const frmBrisvale& f) { return IsPtaCodeLabel(f.strSchemaLabel); }
 
 std::string PtaCode(const frmBrisvale& f) {
   return Trim(f.strSchemaLabel) == "P.68 (Bar)" ? Pad3(f.lngBrandID) : Pad2(f.lngBrandID);
