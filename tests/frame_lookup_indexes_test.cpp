@@ -60,33 +60,46 @@ bool SaidPassedOver(const RecordingHost& host) {
                      [](const Progress& p) { return p.qty.rfind("ข้ามดัชนี  ", 0) == 0; });
 }
 
-// A workload of a few hundred rows (new parts with alternates, updates,
-// repeats across tables) on a database of the label as a shop brings it, with
-// the groups reorganized at the end.
-class AsFound : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    options.label = GetParam();
-    parvexPath = dir.file("Parvex.accdb");
-    priceListPath = dir.file("PriceList_SUBARU.mdb");
-    BuildWorkload(priceListPath, parvexPath, options, 300, 100);
-    StripToShopIndexes(parvexPath, options);
+using StatementHook = std::function<void(const std::string& connectionString, const std::string& sql)>;
+
+// A workload of `rows` price-list rows (new parts with alternates, updates,
+// repeats across tables) on a database of the label as a shop brings it.
+struct ShopFiles {
+  ShopFiles(const std::string& label, int rows) {
+    options.label = label;
+    BuildWorkload(priceList, parvex, options, rows, 100);
+    StripToShopIndexes(parvex, options);
   }
 
-  // One click; every statement it runs, by database file.
-  void Click(corrisel::frmBrisvale& f) {
-    LoadFormForTransfer(f, dir.path().string(), priceListPath, parvexPath);
-    f.chkLikelAt.Value = 1;
-    f.connectionHooks->onStatement = [&](const std::string& cs, const std::string& sql) {
-      statements[cs.find(parvexPath) != std::string::npos ? parvexPath : priceListPath].push_back(sql);
-    };
+  // One click on the window of `host`; `onStatement` sees every statement.
+  void Click(RecordingHost& host, const StatementHook& onStatement, bool reorganizeGroups = false) {
+    corrisel::frmBrisvale f(host);
+    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
+    if (reorganizeGroups) f.chkLikelAt.Value = 1;
+    f.connectionHooks->onStatement = onStatement;
     corrisel::cmdUpDate_Click(f);
     f.connectionHooks->onStatement = nullptr;
   }
 
   TempDir dir;
   ParvexOptions options;
-  std::string parvexPath, priceListPath;
+  std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
+};
+
+// A few hundred rows on a database of the label as a shop brings it, with the
+// groups reorganized at the end; every statement of the click, by database file.
+class AsFound : public ::testing::TestWithParam<std::string> {
+ protected:
+  void Click() {
+    shop.Click(
+        host,
+        [&](const std::string& cs, const std::string& sql) {
+          statements[cs.find(shop.parvex) != std::string::npos ? shop.parvex : shop.priceList].push_back(sql);
+        },
+        true);
+  }
+
+  ShopFiles shop{GetParam(), 300};
   RecordingHost host;
   std::map<std::string, std::vector<std::string>> statements;
 };
@@ -100,8 +113,7 @@ bool ReadOncePerClick(const std::string& table) {
 // an index: none reads a table whole (EXPLAIN QUERY PLAN on the end state,
 // with whatever statistics the transfer left).
 TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
-  corrisel::frmBrisvale f(host);
-  Click(f);
+  Click();
   ASSERT_FALSE(host.messages.empty());
   ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
   for (const auto& [path, run] : statements) {
@@ -138,34 +150,27 @@ class CreatedOnce : public ::testing::TestWithParam<CreatedCase> {};
 
 TEST_P(CreatedOnce, NamedAsThisProgramsOnceOutsideAnyEntry) {
   const CreatedCase& c = GetParam();
-  TempDir dir;
-  ParvexOptions o;
-  o.label = c.label;
-  const std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
-  BuildWorkload(priceList, parvex, o, 30, 100);
-  StripToShopIndexes(parvex, o);
+  ShopFiles shop(c.label, 30);
   {
     // The first entry (the update of an existing part) fails: what it wrote is
     // undone, the indexes made before it stay.
-    SqliteFile db(parvex, false);
-    db.Exec("CREATE TRIGGER Refused BEFORE UPDATE ON " + PartsTable(o) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    SqliteFile db(shop.parvex, false);
+    db.Exec("CREATE TRIGGER Refused BEFORE UPDATE ON " + PartsTable(shop.options) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
   }
   std::vector<std::string> created;
   auto click = [&] {
     RecordingHost host;
-    corrisel::frmBrisvale f(host);
-    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
-    f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    shop.Click(host, [&](const std::string&, const std::string& sql) {
       if (sql.rfind("Create Index ", 0) == 0) created.push_back(sql);
-    };
-    corrisel::cmdUpDate_Click(f);
+    });
     return host;
   };
   const RecordingHost failed = click();
   ASSERT_FALSE(failed.messages.empty());
   EXPECT_NE(failed.messages.back().details.find("refused"), std::string::npos) << failed.messages.back().details;
   {
-    SqliteFile parvexDb(parvex, false), priceListDb(priceList, false);
+    SqliteFile parvexDb(shop.parvex, false), priceListDb(shop.priceList, false);
     EXPECT_EQ(OwnIndexes(parvexDb), c.parvex);
     EXPECT_EQ(OwnIndexes(priceListDb), c.priceList);
   }
@@ -175,7 +180,7 @@ TEST_P(CreatedOnce, NamedAsThisProgramsOnceOutsideAnyEntry) {
   for (const auto& p : failed.progress) said = said || p.qty.rfind("กำลังสร้างดัชนี  ", 0) == 0;
   EXPECT_TRUE(said);
 
-  SqliteFile(parvex, false).Exec("DROP TRIGGER Refused");
+  SqliteFile(shop.parvex, false).Exec("DROP TRIGGER Refused");
   created.clear();
   const RecordingHost done = click();
   ASSERT_FALSE(done.messages.empty());
@@ -373,27 +378,19 @@ class MadeMeanwhile : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(MadeMeanwhile, DoesNotStopTheTransfer) {
   const RaceCase& c = GetParam();
-  TempDir dir;
-  ParvexOptions o;
-  o.label = "V.31";
-  const std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
-  BuildWorkload(priceList, parvex, o, 30, 100);
-  StripToShopIndexes(parvex, o);
+  ShopFiles shop("V.31", 30);
   RecordingHost host;
-  corrisel::frmBrisvale f(host);
-  LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
   bool made = false;
-  f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+  shop.Click(host, [&](const std::string&, const std::string& sql) {
     if (sql.rfind("Create Index If Not Exists Corrisel_Pta7_PartNO_Kind ", 0) != 0) return;
-    SqliteFile(parvex, false).Exec(c.otherIndex);
+    SqliteFile(shop.parvex, false).Exec(c.otherIndex);
     made = true;
-  };
-  corrisel::cmdUpDate_Click(f);
+  });
   ASSERT_TRUE(made);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
   EXPECT_EQ(Said(host, PassedOver("Corrisel_Pta7_PartNO_Kind", "Pta7", "PartNO, Kind")), c.passedOver);
-  SqliteFile db(parvex, false);
+  SqliteFile db(shop.parvex, false);
   const std::string plan = PlanOf(db, kPartLookup);
   EXPECT_NE(plan.find(c.plan), std::string::npos) << plan;
 }
