@@ -1,9 +1,12 @@
 // A shop's database indexes little: before its first pass the transfer makes
 // sure an index covers every column set its per-row lookups filter on, and
 // creates the missing ones once, outside any entry, named as this program's.
-// An index of the shop's own whose first column fits is used as it is; a
-// table that is missing is passed over; a database reached through ODBC (SQL
-// Server) gets no index from the program.
+// An index of the shop's own serves as it is when it begins with the lookup's
+// first column, compares it by the column's collation and holds every row; a
+// table that is missing is passed over; an index of the program's own name
+// that does not serve (there already, or made by another program meanwhile)
+// is passed over and the progress line says so; a database reached through
+// ODBC (SQL Server) gets no index from the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/sql_text.h"
 #include "fixtures/odbc_driver.h"
 #include "fixtures/shop_as_found.h"
 #include "fixtures/transfer_fixture.h"
@@ -22,6 +26,7 @@
 #include "transfer/transfer.h"
 
 using namespace fixtures;
+using ado::detail::Lower;
 
 namespace {
 
@@ -34,38 +39,67 @@ std::set<std::string> OwnIndexes(SqliteFile& db) {
   return names;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// What EXPLAIN QUERY PLAN says of a statement, its steps joined by "; ".
+std::string PlanOf(SqliteFile& db, const std::string& sql) {
+  std::string plan;
+  for (const auto& row : db.Rows("EXPLAIN QUERY PLAN " + sql)) plan += row.back().ToText() + "; ";
+  return plan;
 }
 
-// A workload of a few hundred rows (new parts with alternates, updates,
-// repeats across tables) on a database of the label as a shop brings it, with
-// the groups reorganized at the end.
-class AsFound : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    options.label = GetParam();
-    parvexPath = dir.file("Parvex.accdb");
-    priceListPath = dir.file("PriceList_SUBARU.mdb");
-    BuildWorkload(priceListPath, parvexPath, options, 300, 100);
-    StripToShopIndexes(parvexPath, options);
+// The progress text of an index of the program's name that is passed over.
+std::string PassedOver(const std::string& index, const std::string& table, const std::string& columns) {
+  return "ข้ามดัชนี  " + index + "  ที่มีอยู่แล้วแต่ไม่ครอบคลุม  " + table + " (" + columns + ")";
+}
+
+bool Said(const RecordingHost& host, const std::string& text) {
+  return std::any_of(host.progress.begin(), host.progress.end(), [&](const Progress& p) { return p.qty == text; });
+}
+
+bool SaidPassedOver(const RecordingHost& host) {
+  return std::any_of(host.progress.begin(), host.progress.end(),
+                     [](const Progress& p) { return p.qty.rfind("ข้ามดัชนี  ", 0) == 0; });
+}
+
+using StatementHook = std::function<void(const std::string& connectionString, const std::string& sql)>;
+
+// A workload of `rows` price-list rows (new parts with alternates, updates,
+// repeats across tables) on a database of the label as a shop brings it.
+struct ShopFiles {
+  ShopFiles(const std::string& label, int rows) {
+    options.label = label;
+    BuildWorkload(priceList, parvex, options, rows, 100);
+    StripToShopIndexes(parvex, options);
   }
 
-  // One click; every statement it runs, by database file.
-  void Click(corrisel::frmBrisvale& f) {
-    LoadFormForTransfer(f, dir.path().string(), priceListPath, parvexPath);
-    f.chkLikelAt.Value = 1;
-    f.connectionHooks->onStatement = [&](const std::string& cs, const std::string& sql) {
-      statements[cs.find(parvexPath) != std::string::npos ? parvexPath : priceListPath].push_back(sql);
-    };
+  // One click on the window of `host`; `onStatement` sees every statement.
+  void Click(RecordingHost& host, const StatementHook& onStatement, bool reorganizeGroups = false) {
+    corrisel::frmBrisvale f(host);
+    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
+    if (reorganizeGroups) f.chkLikelAt.Value = 1;
+    f.connectionHooks->onStatement = onStatement;
     corrisel::cmdUpDate_Click(f);
     f.connectionHooks->onStatement = nullptr;
   }
 
   TempDir dir;
   ParvexOptions options;
-  std::string parvexPath, priceListPath;
+  std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
+};
+
+// A few hundred rows on a database of the label as a shop brings it, with the
+// groups reorganized at the end; every statement of the click, by database file.
+class AsFound : public ::testing::TestWithParam<std::string> {
+ protected:
+  void Click() {
+    shop.Click(
+        host,
+        [&](const std::string& cs, const std::string& sql) {
+          statements[cs.find(shop.parvex) != std::string::npos ? shop.parvex : shop.priceList].push_back(sql);
+        },
+        true);
+  }
+
+  ShopFiles shop{GetParam(), 300};
   RecordingHost host;
   std::map<std::string, std::vector<std::string>> statements;
 };
@@ -79,8 +113,7 @@ bool ReadOncePerClick(const std::string& table) {
 // an index: none reads a table whole (EXPLAIN QUERY PLAN on the end state,
 // with whatever statistics the transfer left).
 TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
-  corrisel::frmBrisvale f(host);
-  Click(f);
+  Click();
   ASSERT_FALSE(host.messages.empty());
   ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
   for (const auto& [path, run] : statements) {
@@ -91,8 +124,7 @@ TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
       // The reads of the schema before the first pass are no lookups.
       if (lower.find(" where ") == std::string::npos || lower.find("sqlite_master") != std::string::npos) continue;
       if (!seen.insert(sql).second) continue;
-      std::string plan;
-      for (const auto& row : db.Rows("EXPLAIN QUERY PLAN " + sql)) plan += row.back().ToText() + "; ";
+      const std::string plan = PlanOf(db, sql);
       for (std::size_t at = plan.find("SCAN "); at != std::string::npos; at = plan.find("SCAN ", at + 5)) {
         const std::string table = plan.substr(at + 5, plan.find_first_of(" ;", at + 5) - at - 5);
         EXPECT_TRUE(ReadOncePerClick(table)) << sql << "\n  " << plan;
@@ -118,34 +150,27 @@ class CreatedOnce : public ::testing::TestWithParam<CreatedCase> {};
 
 TEST_P(CreatedOnce, NamedAsThisProgramsOnceOutsideAnyEntry) {
   const CreatedCase& c = GetParam();
-  TempDir dir;
-  ParvexOptions o;
-  o.label = c.label;
-  const std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
-  BuildWorkload(priceList, parvex, o, 30, 100);
-  StripToShopIndexes(parvex, o);
+  ShopFiles shop(c.label, 30);
   {
     // The first entry (the update of an existing part) fails: what it wrote is
     // undone, the indexes made before it stay.
-    SqliteFile db(parvex, false);
-    db.Exec("CREATE TRIGGER Refused BEFORE UPDATE ON " + PartsTable(o) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    SqliteFile db(shop.parvex, false);
+    db.Exec("CREATE TRIGGER Refused BEFORE UPDATE ON " + PartsTable(shop.options) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
   }
   std::vector<std::string> created;
   auto click = [&] {
     RecordingHost host;
-    corrisel::frmBrisvale f(host);
-    LoadFormForTransfer(f, dir.path().string(), priceList, parvex);
-    f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
+    shop.Click(host, [&](const std::string&, const std::string& sql) {
       if (sql.rfind("Create Index ", 0) == 0) created.push_back(sql);
-    };
-    corrisel::cmdUpDate_Click(f);
+    });
     return host;
   };
   const RecordingHost failed = click();
   ASSERT_FALSE(failed.messages.empty());
   EXPECT_NE(failed.messages.back().details.find("refused"), std::string::npos) << failed.messages.back().details;
   {
-    SqliteFile parvexDb(parvex, false), priceListDb(priceList, false);
+    SqliteFile parvexDb(shop.parvex, false), priceListDb(shop.priceList, false);
     EXPECT_EQ(OwnIndexes(parvexDb), c.parvex);
     EXPECT_EQ(OwnIndexes(priceListDb), c.priceList);
   }
@@ -155,7 +180,7 @@ TEST_P(CreatedOnce, NamedAsThisProgramsOnceOutsideAnyEntry) {
   for (const auto& p : failed.progress) said = said || p.qty.rfind("กำลังสร้างดัชนี  ", 0) == 0;
   EXPECT_TRUE(said);
 
-  SqliteFile(parvex, false).Exec("DROP TRIGGER Refused");
+  SqliteFile(shop.parvex, false).Exec("DROP TRIGGER Refused");
   created.clear();
   const RecordingHost done = click();
   ASSERT_FALSE(done.messages.empty());
@@ -188,13 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return LabelTestName("", i.param.label); });
 
 // EnsureLookupIndexes on its own, on a V.31 or P.68 database as found that a
-// case changes first.
+// case changes first; afterwards the plan of one of the label's lookups
+// shows the index that serves it.
 struct ShopCase {
   const char* name;
   const char* label;
   std::function<void(SqliteFile&)> change;
   std::set<std::string> made;     // among the program's indexes
   std::set<std::string> notMade;  // none of these
+  const char* lookup;             // a lookup of the label
+  const char* plan;               // in its EXPLAIN QUERY PLAN afterwards
+  std::string passedOver = {};    // the progress text of an index passed over, if one is
 };
 
 void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.name; }
@@ -212,10 +241,20 @@ TEST_P(ShopIndexes, AreUsedWhereTheyFitAndMadeWhereMissing) {
   EXPECT_NO_THROW(corrisel::EnsureLookupIndexes(*fx.form));
   fx.form->cnADO1->Close();
   fx.form->cnADO2->Close();
-  const std::set<std::string> own = OwnIndexes(*fx.Parvex());
+  const auto db = fx.Parvex();
+  const std::set<std::string> own = OwnIndexes(*db);
   for (const std::string& index : c.made) EXPECT_EQ(own.count(index), 1u) << index;
   for (const std::string& index : c.notMade) EXPECT_EQ(own.count(index), 0u) << index;
+  const std::string plan = PlanOf(*db, c.lookup);
+  EXPECT_NE(plan.find(c.plan), std::string::npos) << plan;
+  if (!c.passedOver.empty())
+    EXPECT_TRUE(Said(fx.host, c.passedOver));
+  else
+    EXPECT_FALSE(SaidPassedOver(fx.host));
 }
+
+constexpr char kPartLookup[] = "Select PartID From Pta7 Where PartNO = 'A-1' And Kind = '1'";
+constexpr char kOwnPartSeek[] = "SEARCH Pta7 USING INDEX Corrisel_Pta7_PartNO_Kind (PartNO=? AND Kind=?)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShopIndexes,
@@ -226,16 +265,55 @@ INSTANTIATE_TEST_SUITE_P(
                    db.Exec("CREATE INDEX ShopGroups ON AltG7 (PartID, AltID)");
                  },
                  {"Corrisel_Alt7_AltID"},
-                 {"Corrisel_Pta7_PartNO_Kind", "Corrisel_AltG7_PartID"}},
+                 {"Corrisel_Pta7_PartNO_Kind", "Corrisel_AltG7_PartID"},
+                 kPartLookup,
+                 "SEARCH Pta7 USING INDEX ShopPartNo (PartNO=?)"},
         ShopCase{"NamesAreComparedAsTheDatabaseDoes", "V.31",
                  [](SqliteFile& db) { db.Exec("CREATE INDEX ShopPartNo ON pta7 (partno)"); },
                  {"Corrisel_Alt7_AltID"},
-                 {"Corrisel_Pta7_PartNO_Kind"}},
+                 {"Corrisel_Pta7_PartNO_Kind"},
+                 kPartLookup,
+                 "USING INDEX ShopPartNo (PartNO=?)"},
         // An index that begins with another column does not serve the lookup.
         ShopCase{"AnIndexOnAnotherFirstColumnIsNot", "V.31",
                  [](SqliteFile& db) { db.Exec("CREATE INDEX ShopKindNo ON Pta7 (Kind, PartNO)"); },
                  {"Corrisel_Pta7_PartNO_Kind"},
-                 {}},
+                 {},
+                 "Select PartID From Pta7 Where PartNO = 'A-1'",
+                 "SEARCH Pta7 USING INDEX Corrisel_Pta7_PartNO_Kind (PartNO=?)"},
+        // A partial index holds only some rows: a lookup whose filter does
+        // not imply its condition cannot use it.
+        ShopCase{"APartialIndexIsNot", "V.31",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX ShopPartNo ON Pta7 (PartNO, Kind) WHERE PartID > 0"); },
+                 {"Corrisel_Pta7_PartNO_Kind"},
+                 {},
+                 kPartLookup,
+                 kOwnPartSeek},
+        // The part number is compared without regard to case: an index that
+        // orders it by its bytes cannot find 'a-1' for 'A-1'.
+        ShopCase{"AnIndexOfAnotherCollationIsNot", "V.31",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX ShopPartNo ON Pta7 (PartNO COLLATE BINARY, Kind)"); },
+                 {"Corrisel_Pta7_PartNO_Kind"},
+                 {},
+                 kPartLookup,
+                 kOwnPartSeek},
+        ShopCase{"AnIndexOfTheColumnsCollationIsUsed", "V.31",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX ShopPartNo ON Pta7 (PartNO COLLATE nocase)"); },
+                 {"Corrisel_Alt7_AltID"},
+                 {"Corrisel_Pta7_PartNO_Kind"},
+                 kPartLookup,
+                 "SEARCH Pta7 USING INDEX ShopPartNo (PartNO=?)"},
+        ShopCase{"ACollationThatIgnoresTrailingBlanksIsTold", "V.31",
+                 [](SqliteFile& db) {
+                   db.Exec("DROP TABLE Fac");
+                   db.Exec("CREATE TABLE Fac (FacID Long COLLATE RTRIM, Unnamed_FacName Text(50))");
+                   db.Exec("CREATE INDEX ShopFacRtrim ON Fac (FacID COLLATE RTRIM)");
+                   db.Exec("CREATE INDEX ShopPartNo ON Pta7 (PartNO COLLATE RTRIM)");
+                 },
+                 {"Corrisel_Pta7_PartNO_Kind"},
+                 {"Corrisel_Fac_FacID"},
+                 "Select Unnamed_FacName From Fac Where FacID = 3",
+                 "SEARCH Fac USING INDEX ShopFacRtrim (FacID=?)"},
         // The key of a table whose rows it numbers needs no index.
         ShopCase{"AnIntegerPrimaryKeyIsUsed", "V.31",
                  [](SqliteFile& db) {
@@ -243,15 +321,86 @@ INSTANTIATE_TEST_SUITE_P(
                    db.Exec("CREATE TABLE Fac (FacID INTEGER PRIMARY KEY, Unnamed_FacName Text(50))");
                  },
                  {"Corrisel_Alt7_AltID"},
-                 {"Corrisel_Fac_FacID"}},
+                 {"Corrisel_Fac_FacID"},
+                 "Select Unnamed_FacName From Fac Where FacID = 3",
+                 "SEARCH Fac USING INTEGER PRIMARY KEY (rowid=?)"},
+        // An index of the program's name there already: used where it
+        // serves, else passed over, the progress line naming it, its table
+        // and the lookup's columns.
+        ShopCase{"AnIndexOfTheProgramsNameThatServesIsUsed", "V.31",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX corrisel_pta7_partno_kind ON Pta7 (PartNO)"); },
+                 {"Corrisel_Alt7_AltID", "corrisel_pta7_partno_kind"},
+                 {},
+                 kPartLookup,
+                 "SEARCH Pta7 USING INDEX corrisel_pta7_partno_kind (PartNO=?)"},
+        ShopCase{"AnIndexOfTheProgramsNameOverOtherColumnsIsPassedOver", "V.31",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX Corrisel_Pta7_PartNO_Kind ON Pta7 (Kind)"); },
+                 {"Corrisel_Alt7_AltID"},
+                 {},
+                 kPartLookup,
+                 "SEARCH Pta7 USING INDEX Corrisel_Pta7_PartNO_Kind (Kind=?)",
+                 PassedOver("Corrisel_Pta7_PartNO_Kind", "Pta7", "PartNO, Kind")},
+        ShopCase{"AnIndexOfTheProgramsNameOnAnotherTableIsPassedOver", "P.68 (Bar)",
+                 [](SqliteFile& db) { db.Exec("CREATE INDEX Corrisel_Pta_Doc_PartID ON Pta_Model (PartID)"); },
+                 {"Corrisel_Pta_BrandCar_PartID", "Corrisel_Pta_Doc_PartID"},
+                 {"Corrisel_Pta_Model_PartID"},
+                 "Select PartID From Pta_Doc Where PartID = 3",
+                 "SCAN Pta_Doc",
+                 PassedOver("Corrisel_Pta_Doc_PartID", "Pta_Doc", "PartID")},
         ShopCase{"AMissingTableIsPassedOver", "P.68 (Bar)",
                  [](SqliteFile& db) { db.Exec("DROP TABLE Pta_Model"); },
                  {"Corrisel_Pta_BrandCar_PartID", "Corrisel_Pta_ModelID_FBModel"},
-                 {"Corrisel_Pta_Model_PartID"}},
+                 {"Corrisel_Pta_Model_PartID"},
+                 "Select PartID From Pta_BrandCar Where PartID = 3",
+                 "SEARCH Pta_BrandCar USING COVERING INDEX Corrisel_Pta_BrandCar_PartID (PartID=?)"},
         ShopCase{"ATableWithoutTheColumnIsPassedOver", "P.68 (Bar)",
                  [](SqliteFile& db) { db.Exec("ALTER TABLE DetailSaleRem DROP COLUMN PartID"); },
                  {"Corrisel_Pta_Doc_PartID"},
-                 {"Corrisel_DetailSaleRem_PartID"}}),
+                 {"Corrisel_DetailSaleRem_PartID"},
+                 "Select PartID From Pta_Doc Where PartID = 3",
+                 "SEARCH Pta_Doc USING COVERING INDEX Corrisel_Pta_Doc_PartID (PartID=?)"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Another program, or a second transfer, makes an index of the program's
+// name between the transfer's reading of the schema and its Create Index:
+// the click goes on, using the index where it serves and passing over it,
+// saying so, where it does not.
+struct RaceCase {
+  const char* name;
+  const char* otherIndex;  // what the other program creates
+  const char* plan;        // of the lookup by part number and kind afterwards
+  bool passedOver;
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+
+class MadeMeanwhile : public ::testing::TestWithParam<RaceCase> {};
+
+TEST_P(MadeMeanwhile, DoesNotStopTheTransfer) {
+  const RaceCase& c = GetParam();
+  ShopFiles shop("V.31", 30);
+  RecordingHost host;
+  bool made = false;
+  shop.Click(host, [&](const std::string&, const std::string& sql) {
+    if (sql.rfind("Create Index If Not Exists Corrisel_Pta7_PartNO_Kind ", 0) != 0) return;
+    SqliteFile(shop.parvex, false).Exec(c.otherIndex);
+    made = true;
+  });
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+  EXPECT_EQ(Said(host, PassedOver("Corrisel_Pta7_PartNO_Kind", "Pta7", "PartNO, Kind")), c.passedOver);
+  SqliteFile db(shop.parvex, false);
+  const std::string plan = PlanOf(db, kPartLookup);
+  EXPECT_NE(plan.find(c.plan), std::string::npos) << plan;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MadeMeanwhile,
+    ::testing::Values(RaceCase{"TheSameIndex", "CREATE INDEX Corrisel_Pta7_PartNO_Kind ON Pta7 (PartNO, Kind)",
+                               kOwnPartSeek, false},
+                      RaceCase{"OneOverOtherColumns", "CREATE INDEX Corrisel_Pta7_PartNO_Kind ON Pta7 (Kind)",
+                               "SEARCH Pta7 USING INDEX Corrisel_Pta7_PartNO_Kind (Kind=?)", true}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // Through the SQL Server connection string the Parvex database is the

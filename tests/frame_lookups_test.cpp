@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "ado/error.h"
+#include "fixtures/failing_disk.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
 #include "transfer/transfer.h"
@@ -283,6 +285,37 @@ TEST(StagingTable, ExistingTableGetsTheBrandPartIndexOnce) {
     EXPECT_EQ(fx.host.messages.back().text, "เสร็จแล้วจ้า");
     EXPECT_EQ(fx.Parvex()->Count("sqlite_master", indexCount), 1);
   }
+}
+
+// The index there already is no reason to stop; a disk that fails while the
+// index is written is, and the transfer stops with the disk's error.
+TEST(StagingTable, TheBrandPartIndexRaisesOnlyAFailingDatabase) {
+  fixtures::FailingDisk disk;  // outlives the connections of the fixture
+  TransferFixture fx;
+  const std::string indexCount = "type = 'index' AND name = 'PriceList_BrandID_PartNO'";
+  fx.OpenConnections();
+  auto& f = *fx.form;
+  disk.Fail(true);
+  try {
+    corrisel::AddStagingBrandPartIndex(f);
+    ADD_FAILURE() << "no error";
+  } catch (const ado::DatabaseFailure& e) {
+    EXPECT_NE(std::string(e.what()).find("I/O"), std::string::npos) << e.what();
+  }
+  disk.Fail(false);
+  EXPECT_GT(disk.refused(), 0);
+  // The statement that failed is the one the error box names.
+  EXPECT_EQ(f.strSQL, "CREATE INDEX PriceList_BrandID_PartNO ON PriceList (BrandID, PartNO) ");
+  f.cnADO1->Close();
+  f.cnADO2->Close();
+  EXPECT_EQ(fx.Parvex()->Count("sqlite_master", indexCount), 0);
+
+  fx.OpenConnections();
+  EXPECT_NO_THROW(corrisel::AddStagingBrandPartIndex(f));
+  EXPECT_NO_THROW(corrisel::AddStagingBrandPartIndex(f));  // there already
+  f.cnADO1->Close();
+  f.cnADO2->Close();
+  EXPECT_EQ(fx.Parvex()->Count("sqlite_master", indexCount), 1);
 }
 
 TEST(StagingTable, CountsAndOpensOnlyTheBrandsRowsInPartOrder) {

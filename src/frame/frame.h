@@ -85,9 +85,12 @@ std::int16_t UpdateExistingPart(frmBrisvale& f, UpdateRow& row);
 // Before the first pass, outside any entry: on each connection of the
 // embedded engine, creates an index (named Corrisel_<table>_<columns>) for
 // every column set that the checked label's per-row lookups filter on and
-// that no index of the table begins with, saying so in txtQTY. A table that
-// is missing, or lacks one of the columns, is passed over. Nothing on a
-// connection to a server.
+// that no index of the table serves (one that begins with the set's first
+// column, compares it by the column's collation and is not partial), saying
+// so in txtQTY. An index of that name that was there already, or that another
+// program made meanwhile, is used where it serves, else passed over (txtQTY
+// says so). A table that is missing, or lacks one of the columns, is passed
+// over. Nothing on a connection to a server.
 void EnsureLookupIndexes(frmBrisvale& f);
 
 // Brand lookup
@@ -106,6 +109,12 @@ std::int16_t OpenStagedRows(frmBrisvale& f);
 // Creates the (BrandID, PartNO) index of an existing staging table that
 // lacks it; nothing when it is there.
 void AddStagingBrandPartIndex(frmBrisvale& f);
+
+// Runs `sql` (kept in f.strSQL), a statement that creates an index that may be
+// there already, on `cn`. An error of the statement itself (the index there
+// already, a table that is missing) is passed over; an error of the database
+// (a full disk, an I/O error, a lock: see ado::DatabaseFailure) is raised.
+void CreateIndexUnlessThere(frmBrisvale& f, ado::Connection& cn, const std::string& sql);
 
 // The hold of one run on a price-list file, so that two runs never work on
 // it at once: a preparation tool holds it for its whole run, a click of the

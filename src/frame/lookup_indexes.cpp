@@ -7,10 +7,13 @@
 // schema is its administrator's (the README lists the indexes for them).
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ado/sql_literal.h"
+#include "ado/sql_text.h"
 #include "frame/frame.h"
 #include "frame/schema_routines.h"
 #include "helpers/helpers.h"
@@ -19,23 +22,49 @@ namespace corrisel {
 
 namespace {
 
-// Names of the schema compared as SQLite compares them: case aside.
-std::string Folded(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+// Names of the schema are compared as SQLite compares them: case aside.
+using ado::detail::EqualsIgnoringCase;
+using ado::detail::Lower;
+
+// An index as a lookup sees it: the column it begins with, the collation it
+// orders that column by, and whether it holds every row of its table.
+struct IndexShape {
+  std::string name;
+  std::string leading;    // lower case; empty when the index begins with an expression
+  std::string collation;
+  bool partial = false;
+};
 
 struct TableShape {
   std::string name;                 // as the database writes it
-  std::set<std::string> columns;    // folded
-  std::set<std::string> leading;    // folded: the first column of each index, and the rowid's alias
+  std::set<std::string> columns;    // lower case
+  std::string rowidKey;             // lower case: the column that is the table's rowid, if one is
+  std::vector<IndexShape> indexes;
 };
 
-// The tables of the database, their columns and what their indexes begin with.
-std::map<std::string, TableShape> ReadSchema(ado::Connection& cn) {
-  std::map<std::string, TableShape> tables;
+struct Schema {
+  std::map<std::string, TableShape> tables;  // by lower-case name
+  std::set<std::string> indexNames;          // lower case, of every table
+};
+
+// The indexes of the database's tables (`table`: of that one alone), each
+// with its table's name.
+std::vector<std::pair<std::string, IndexShape>> ReadIndexes(ado::Connection& cn, const std::string& table = {}) {
+  std::string sql =
+      "Select m.name As TableName, i.name As IndexName, i.partial As IsPartial, x.name As ColumnName, "
+      "x.coll As CollationName From sqlite_master As m, pragma_index_list(m.name) As i, "
+      "pragma_index_xinfo(i.name) As x Where m.type = 'table' And x.seqno = 0";
+  if (!table.empty()) sql += " And m.name = '" + ado::Quote(table) + "'";
+  std::vector<std::pair<std::string, IndexShape>> indexes;
+  for (const auto& row : cn.Query(sql, false).rows)
+    indexes.push_back({row[0].ToText(), IndexShape{row[1].ToText(), row[3].IsNull() ? "" : Lower(row[3].ToText()),
+                                                   row[4].ToText(), row[2].ToLong() != 0}});
+  return indexes;
+}
+
+// The tables of the database, their columns and their indexes.
+Schema ReadSchema(ado::Connection& cn) {
+  Schema schema;
   std::map<std::string, std::vector<std::string>> integerKeys;  // a table's key columns declared INTEGER
   std::map<std::string, int> keyColumns;
   const ado::ResultSet columns = cn.Query(
@@ -44,25 +73,45 @@ std::map<std::string, TableShape> ReadSchema(ado::Connection& cn) {
       false);
   for (const auto& row : columns.rows) {
     const std::string table = row[0].ToText();
-    TableShape& shape = tables[Folded(table)];
+    TableShape& shape = schema.tables[Lower(table)];
     shape.name = table;
-    shape.columns.insert(Folded(row[1].ToText()));
+    shape.columns.insert(Lower(row[1].ToText()));
     if (row[3].ToText() != "0") {
-      ++keyColumns[Folded(table)];
-      if (Folded(row[2].ToText()) == "integer") integerKeys[Folded(table)].push_back(Folded(row[1].ToText()));
+      ++keyColumns[Lower(table)];
+      if (EqualsIgnoringCase(row[2].ToText(), "integer")) integerKeys[Lower(table)].push_back(Lower(row[1].ToText()));
     }
   }
   // A lone INTEGER PRIMARY KEY is the table's rowid: a lookup by it is a seek.
   for (const auto& [table, keys] : integerKeys)
-    if (keyColumns[table] == 1 && keys.size() == 1) tables[table].leading.insert(keys.front());
-  const ado::ResultSet indexes = cn.Query(
-      "Select m.name As TableName, c.name As ColumnName From sqlite_master As m, "
-      "pragma_index_list(m.name) As i, pragma_index_info(i.name) As c "
-      "Where m.type = 'table' And c.seqno = 0",
-      false);
-  for (const auto& row : indexes.rows)
-    if (!row[1].IsNull()) tables[Folded(row[0].ToText())].leading.insert(Folded(row[1].ToText()));
-  return tables;
+    if (keyColumns[table] == 1 && keys.size() == 1) schema.tables[table].rowidKey = keys.front();
+  for (auto& [table, index] : ReadIndexes(cn)) {
+    schema.indexNames.insert(Lower(index.name));
+    schema.tables[Lower(table)].indexes.push_back(std::move(index));
+  }
+  return schema;
+}
+
+// The collation a lookup compares `column` by: the one the column is
+// declared with. No pragma names it, but a column of a subquery keeps the
+// collation of the table column it selects, and a union takes it from its
+// first select: one text compared through such a column (the table gives
+// it no row) tells SQLite's own collations apart.
+std::string CollationOf(ado::Connection& cn, const std::string& table, const std::string& column) {
+  const ado::ResultSet probe =
+      cn.Query("Select v = 'a' As FoldsCase, v = 'A ' As TrimsBlanks From (Select * From (Select " + column +
+                   " As v From " + table + " Limit 0) Union All Select 'A')",
+               false);
+  if (probe.rows.empty()) return "BINARY";
+  if (probe.rows[0][0].ToLong() != 0) return "NOCASE";
+  if (probe.rows[0][1].ToLong() != 0) return "RTRIM";
+  return "BINARY";
+}
+
+// Whether a lookup that filters on `column` (lower case) with `=` can seek
+// through the index: it begins with the column, compares it as the column
+// does, and is not partial (a lookup's filter never implies its condition).
+bool Serves(const IndexShape& index, const std::string& column, const std::string& collation) {
+  return !index.partial && index.leading == column && EqualsIgnoringCase(index.collation, collation);
 }
 
 // The table of a pattern: "#" the brand number, "@" the brand number with
@@ -94,32 +143,58 @@ std::vector<std::string> ColumnsOf(const std::string& list) {
   return columns;
 }
 
+// Makes sure an index serves the lookup on `columnList` of `shape`'s table.
+void CoverLookup(frmBrisvale& f, ado::Connection& cn, Schema& schema, TableShape& shape,
+                 const std::string& columnList) {
+  const std::vector<std::string> columns = ColumnsOf(columnList);
+  const std::string first = Lower(columns.front());
+  if (first == shape.rowidKey) return;
+  const std::string collation = CollationOf(cn, shape.name, columns.front());
+  if (std::any_of(shape.indexes.begin(), shape.indexes.end(),
+                  [&](const IndexShape& index) { return Serves(index, first, collation); }))
+    return;
+  std::string name = "Corrisel_" + shape.name;
+  for (const std::string& c : columns) name += "_" + c;
+  if (!schema.indexNames.count(Lower(name))) {
+    f.txtQTY.Text = "กำลังสร้างดัชนี  " + shape.name + " (" + columnList + ")";
+    DoEvents(f);
+    // Another program, or another transfer, may have made it since the
+    // schema was read.
+    f.strSQL = "Create Index If Not Exists " + name + " On " + shape.name + " (" + columnList + ")";
+    cn.Execute(f.strSQL);
+    schema.indexNames.insert(Lower(name));
+  }
+  // The index of that name is this one, or one of the same name that was
+  // there already, maybe over other columns or on another table.
+  for (auto& [table, index] : ReadIndexes(cn, shape.name)) {
+    if (!EqualsIgnoringCase(index.name, name)) continue;
+    if (Serves(index, first, collation)) {
+      shape.indexes.push_back(std::move(index));
+      return;
+    }
+  }
+  f.txtQTY.Text = "ข้ามดัชนี  " + name + "  ที่มีอยู่แล้วแต่ไม่ครอบคลุม  " + shape.name + " (" + columnList + ")";
+  DoEvents(f);
+}
+
 // Creates on `cn` the indexes that the lookups of its database lack.
 void EnsureOn(frmBrisvale& f, ado::Connection& cn, const LookupTables& lookups, bool priceList) {
   if (cn.State() != 1 || !cn.Embedded()) return;
   // Outside any entry, each index in a transaction of its own.
   cn.CommitBatch();
-  std::map<std::string, TableShape> schema = ReadSchema(cn);
+  Schema schema = ReadSchema(cn);
   for (const auto& set : {lookups.parts, lookups.others}) {
     for (const LookupColumns& lookup : set) {
       if (lookup.inPriceList != priceList) continue;
-      const std::string table = TableOf(f, lookup.table, lookups.codeDigits);
-      const auto found = schema.find(Folded(table));
+      const auto found = schema.tables.find(Lower(TableOf(f, lookup.table, lookups.codeDigits)));
       // A table that is missing, or lacks a column, is the lookup's own
       // statement's error to report.
-      if (found == schema.end()) continue;
+      if (found == schema.tables.end()) continue;
       TableShape& shape = found->second;
       const std::vector<std::string> columns = ColumnsOf(lookup.columns);
-      const bool complete = std::all_of(columns.begin(), columns.end(),
-                                        [&](const std::string& c) { return shape.columns.count(Folded(c)) > 0; });
-      if (!complete || shape.leading.count(Folded(columns.front()))) continue;
-      std::string suffix;
-      for (const std::string& c : columns) suffix += "_" + c;
-      f.txtQTY.Text = "กำลังสร้างดัชนี  " + shape.name + " (" + lookup.columns + ")";
-      DoEvents(f);
-      f.strSQL = "Create Index Corrisel_" + shape.name + suffix + " On " + shape.name + " (" + lookup.columns + ")";
-      cn.Execute(f.strSQL);
-      shape.leading.insert(Folded(columns.front()));
+      if (std::all_of(columns.begin(), columns.end(),
+                      [&](const std::string& c) { return shape.columns.count(Lower(c)) > 0; }))
+        CoverLookup(f, cn, schema, shape, lookup.columns);
     }
   }
 }

@@ -58,13 +58,17 @@ std::string BrandIdText(const frmBrisvale& f) { return ado::SqlNumber(std::int64
 
 }  // namespace
 
-void AddStagingBrandPartIndex(frmBrisvale& f) {
-  f.strSQL = kBrandPartIndex;
+// A table that is missing altogether has already failed the delete before this.
+void AddStagingBrandPartIndex(frmBrisvale& f) { CreateIndexUnlessThere(f, *f.cnADO2, kBrandPartIndex); }
+
+void CreateIndexUnlessThere(frmBrisvale& f, ado::Connection& cn, const std::string& sql) {
+  f.strSQL = sql;
   try {
-    f.cnADO2->Execute(f.strSQL);
+    cn.Execute(f.strSQL);
+  } catch (const ado::DatabaseFailure&) {
+    // The database failed: its own error says why the run stops.
+    throw;
   } catch (const ado::Error&) {
-    // The table has it already. A table that is missing altogether has
-    // already failed the delete before this.
   }
 }
 

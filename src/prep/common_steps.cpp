@@ -135,15 +135,7 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
   std::string suffix;
   for (char c : columns)
     if (c != ' ') suffix += c == ',' ? '_' : c;
-  f.strSQL = "Create Index " + table + "_" + suffix + " On " + table + " (" + columns + ")";
-  try {
-    f.cnADO1->Execute(f.strSQL);
-  } catch (const ado::DatabaseFailure&) {
-    // The database failed (a full disk, an I/O error, a lock that was not
-    // given up): its own error says why the run stops.
-    throw;
-  } catch (const ado::Error&) {
-  }
+  CreateIndexUnlessThere(f, *f.cnADO1, "Create Index " + table + "_" + suffix + " On " + table + " (" + columns + ")");
 }
 
 namespace {
