@@ -136,13 +136,19 @@ void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& co
   for (char c : columns)
     if (c != ' ') suffix += c == ',' ? '_' : c;
   f.strSQL = "Create Index " + table + "_" + suffix + " On " + table + " (" + columns + ")";
+  (void)RunsWithoutStatementError([&] { f.cnADO1->Execute(f.strSQL); });
+}
+
+bool RunsWithoutStatementError(const std::function<void()>& step) {
   try {
-    f.cnADO1->Execute(f.strSQL);
+    step();
+    return true;
   } catch (const ado::DatabaseFailure&) {
     // The database failed (a full disk, an I/O error, a lock that was not
     // given up): its own error says why the run stops.
     throw;
   } catch (const ado::Error&) {
+    return false;
   }
 }
 

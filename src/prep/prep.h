@@ -12,6 +12,7 @@
 // it had open before the error leaves it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ bool CheckedInsert(frmBrisvale& f, const std::string& checkSql, const std::strin
 // error of the database itself (a full disk, an I/O error, a lock: see
 // ado::DatabaseFailure) is raised.
 void EnsureIndex(frmBrisvale& f, const std::string& table, const std::string& columns);
+
+// Runs `step`; false when it failed with an error of its own statement (a
+// missing table or column, an index that is there already). A failure of the
+// database itself (ado::DatabaseFailure) is raised.
+bool RunsWithoutStatementError(const std::function<void()>& step);
 
 // ---- Stopping between rows -----------------------------------------------
 
@@ -237,6 +243,9 @@ void MergePriceLastToPriceNew_Ford(frmBrisvale& f);
 // Corrections of every PriceNew_<n> that PriceNew_Count lists.
 void FixKindFirstChar(frmBrisvale& f);
 void FixPartNo_Honda(frmBrisvale& f);
+// FORD: PartNO and the alternates without blanks, "/" and "-"; when it does
+// so to PriceNew_1, also the PartNO of PriceNew_O where the file has one, so
+// that copy-pad-enames finds PriceNew_1's rows by them.
 void FixPartNo_Ford(frmBrisvale& f);
 void SplitAlternateList(frmBrisvale& f);
 void NormalizeFirstAlternate(frmBrisvale& f);
