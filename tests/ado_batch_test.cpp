@@ -96,6 +96,18 @@ class AdoBatch : public ::testing::Test {
   // Whether another program could take the write lock right now.
   bool AnotherCanWrite() { return !fixtures::WriteLockHeld(path); }
 
+  // After a full disk that ended a batch: with the entries `committed` saved
+  // and the lock free, the disk gets room again, and the connection writes
+  // entry `id` and commits it as it closes.
+  void WritesOnOnceTheDiskHasRoom(ado::Connection& cn, int id, const std::string& committed) {
+    EXPECT_EQ(Committed(), committed);
+    EXPECT_TRUE(AnotherCanWrite());
+    cn.Execute("PRAGMA max_page_count = 1000000");
+    Entry(cn, id);
+    EXPECT_NO_THROW(cn.Close());
+    EXPECT_EQ(Committed(), (committed.empty() ? "" : committed + ",") + std::to_string(id));
+  }
+
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
 };
@@ -323,13 +335,7 @@ TEST_F(AdoBatch, EndedBetweenEntriesRefusesTheConnectionUntilTheBatchCommitSaysS
   EXPECT_FALSE(cn->InTransaction());
   EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->Execute("Insert Into T Values( 99, 'entry 99' )"); }));
   EXPECT_TRUE(SaysEntriesNotSaved([&] { cn->CommitBatch(); }, "database or disk is full"));
-  EXPECT_EQ(Committed(), "");
-  EXPECT_TRUE(AnotherCanWrite());
-
-  cn->Execute("PRAGMA max_page_count = 1000000");
-  Entry(*cn, 3);
-  EXPECT_NO_THROW(cn->Close());
-  EXPECT_EQ(Committed(), "3");
+  WritesOnOnceTheDiskHasRoom(*cn, 3, "");
 }
 
 // The same on a connection that does not batch: its transaction is refused
@@ -368,12 +374,7 @@ TEST_F(AdoBatch, AnEndedFirstEntryOfABatchLosesNothingCommittedAndSaysSo) {
   EXPECT_TRUE(SaysOnlyThatIsUndone([&] { FillTheDisk(*cn); }, kEntryUndone, "database or disk is full"));
   EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->Execute("Insert Into T Values( 4, 'entry 4' )"); }, kEntryUndone));
   EXPECT_TRUE(SaysOnlyThatIsUndone([&] { cn->RollbackTrans(); }, kEntryUndone));
-  EXPECT_EQ(Committed(), "1,2");
-  EXPECT_TRUE(AnotherCanWrite());
-  cn->Execute("PRAGMA max_page_count = 1000000");
-  Entry(*cn, 5);
-  EXPECT_NO_THROW(cn->Close());
-  EXPECT_EQ(Committed(), "1,2,5");
+  WritesOnOnceTheDiskHasRoom(*cn, 5, "1,2");
 }
 
 // A transaction that nobody committed is never committed by the close of a

@@ -226,6 +226,61 @@ TEST(FixPartNo_Ford, RemovesBlanksSlashesAndDashesEverywhere) {
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
 }
 
+// The PAD names of PriceNew_O are looked up in PriceNew_1 by their part
+// numbers as written: they take the form PriceNew_1's took. A Null part
+// number stays for copy-pad-enames to name; a second run changes nothing.
+TEST(FixPartNo_Ford, GivesThePartNumbersOfThePadNamesTheFormOfPriceNew1s) {
+  PrepFixture fx;
+  {
+    auto db = fx.Db();
+    InsertValues(*db, "PriceNew_1", Raw("G", "AB-12 /C"));
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "AB - 12/C "}, {"EName", "PAD A"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", ado::Value::Null()}, {"EName", "PAD N"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "   "}, {"EName", "PAD B"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "CD5"}, {"EName", "PAD C"}});
+  }
+  corrisel::FixPartNo_Ford(*fx.form);
+  auto db = fx.Db();
+  const auto padParts = [&] { return RowTexts(*db, "Select PartNO, EName From PriceNew_O Order By ID"); };
+  EXPECT_EQ(padParts(), (std::vector<std::string>{"AB12C|PAD A", "<Null>|PAD N", "|PAD B", "CD5|PAD C"}));
+  EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1"), std::vector<std::string>{"AB12C"});
+  corrisel::FixPartNo_Ford(*fx.form);
+  EXPECT_EQ(padParts(), (std::vector<std::string>{"AB12C|PAD A", "<Null>|PAD N", "|PAD B", "CD5|PAD C"}));
+}
+
+// PriceNew_O is left as it is when PriceNew_Count does not list PriceNew_1
+// (whose numbers keep their form then); a file without PriceNew_O is
+// corrected all the same.
+TEST(FixPartNo_Ford, LeavesThePadNamesAloneWherePriceNew1KeepsItsForm) {
+  const struct {
+    const char* name;
+    std::vector<int> listed;
+    bool padList;
+    std::vector<std::string> priceNew;  // PartNO of PriceNew_1 and PriceNew_2
+    std::vector<std::string> pad;       // PartNO of PriceNew_O
+  } cases[] = {
+      {"PriceNew_1 not listed", {2}, true, {"A-1", "B2"}, {"A-1"}},
+      {"no PriceNew_O", {1, 2}, false, {"A1", "B2"}, {}},
+  };
+  for (const auto& c : cases) {
+    PrepFixture fx({.priceNew = c.listed});
+    {
+      auto db = fx.Db();
+      InsertValues(*db, "PriceNew_1", Raw("G", "A-1"));
+      InsertValues(*db, "PriceNew_2", Raw("G", "B-2"));
+      InsertValues(*db, "PriceNew_O", {{"PartNO", "A-1"}, {"EName", "PAD A"}});
+      if (!c.padList) db->Exec("DROP TABLE PriceNew_O");
+    }
+    corrisel::FixPartNo_Ford(*fx.form);
+    auto db = fx.Db();
+    EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1 Union All Select PartNO From PriceNew_2"), c.priceNew)
+        << c.name;
+    if (c.padList) {
+      EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_O"), c.pad) << c.name;
+    }
+  }
+}
+
 TEST(FixPartNo_Ford, AnEmptyCountTableTouchesNoTable) {
   PrepFixture fx({.priceNew = {}});
   {

@@ -176,7 +176,8 @@ TEST(CopyPadENames, WritesEachPadNameIntoEveryRowOfItsPartUnlessOneCarriesIt) {
 
 // A PAD part that PriceNew_1 lacks has nothing to take its name: it is
 // passed over, the later names are still copied, and one message at the end
-// lists the part numbers passed over, each once. No error: nothing failed.
+// lists the part numbers passed over, each once and as it was looked up (a
+// trailing blank included). No error: nothing failed.
 TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
   PrepFixture fx;
   {
@@ -185,6 +186,7 @@ TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B2"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1"}, {"EName", "PAD C"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1 "}, {"EName", "PAD E"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "R7"}, {"EName", "PAD D"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "A"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "Q1"}, {"EName", "C"}});
@@ -194,7 +196,8 @@ TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
   EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Order By ID"), (std::vector<std::string>{"PAD A", "PAD C"}));
   ASSERT_EQ(fx.host.messages.size(), 1u);
   EXPECT_EQ(fx.host.messages[0].text,
-            "PriceNew_1 has no row of these part numbers of PriceNew_O; their names were not written: P9, R7");
+            "PriceNew_1 has no row of these part numbers of PriceNew_O (each looked up as written between the "
+            "quotes); their names were not written: 'P9', 'Q1 ', 'R7'");
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
 }
@@ -229,7 +232,7 @@ TEST_P(NameNotReadBackTest, IsListedAtTheEndAndTheRestAreDone) {
     FAIL() << "no error";
   } catch (const corrisel::EntriesLeft& e) {
     EXPECT_NE(std::string(e.what()).find("PriceNew_1: the names of these part numbers were not read back after 3 "
-                                         "attempts: P2"),
+                                         "attempts: 'P2'"),
               std::string::npos)
         << e.what();
   }

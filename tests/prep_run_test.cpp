@@ -55,16 +55,7 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(ToolFault, LeavesEveryTableAsItWas) {
   const FaultCase& c = GetParam();
   PrepFixture fx(c.layout);
-  {
-    auto db = fx.Db();
-    c.setUp(*db);
-  }
-  const auto before = fixtures::TableContents(fx.path);
-  const ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, c.tool);
-  EXPECT_EQ(r.ending, Ending::kFailed);
-  EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-  EXPECT_EQ(fixtures::TableContents(fx.path), before);
-  EXPECT_EQ(fx.form->rsList->State(), 0);
+  fixtures::RunFailingTool(fx, c.setUp, c.tool, c.message);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
   EXPECT_FALSE(fx.form->cnADO1->InTransaction());
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "fixtures/prep_fixture.h"
@@ -26,6 +27,22 @@ std::string SignalText(int signal) { return signal == SIGINT ? "Ctrl-C (SIGINT)"
 
 std::string Waits(const std::string& tool, const std::string& path) {
   return tool + " waits for another program that is writing " + path + " (up to 20 s; Ctrl-C ends the wait)\n";
+}
+
+// Starts corrisel-prep's `tool` on the price list of `fx` while the test
+// holds the file's write lock, and gives the lock up once the tool has said
+// that it waits: the run begins when the test lets it. With `fillOutput` the
+// tool's output is full by then, as behind a paused terminal.
+void StartAfterAWait(const fixtures::PrepFixture& fx, const std::string& tool, bool fillOutput,
+                     std::unique_ptr<Child>& child) {
+  fixtures::SqliteFile other(fx.path, false);
+  other.Exec("BEGIN IMMEDIATE");
+  child = std::make_unique<Child>(fx.dir, std::vector<std::string>{tool, "--pricelist", fx.path});
+  ASSERT_TRUE(child->ReadUntil(Waits(tool, fx.path))) << child->shown;
+  if (fillOutput) {
+    ASSERT_GT(child->FillOutput(), 0);
+  }
+  other.Exec("ROLLBACK");
 }
 
 class PrepStopTest : public ::testing::TestWithParam<int> {};
@@ -47,11 +64,9 @@ TEST_P(PrepStopTest, InOneLongStatementEndsItAndChangesNothing) {
   }
   fx.form.reset();
   const auto before = fixtures::TableContents(fx.path);
-  fixtures::SqliteFile other(fx.path, false);
-  other.Exec("BEGIN IMMEDIATE");
-  Child child(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
-  ASSERT_TRUE(child.ReadUntil(Waits("clear-chunk-tables", fx.path))) << child.shown;
-  other.Exec("ROLLBACK");
+  std::unique_ptr<Child> started;
+  ASSERT_NO_FATAL_FAILURE(StartAfterAWait(fx, "clear-chunk-tables", false, started));
+  Child& child = *started;
   // Its run has begun; nothing but its statements follow, and the long one does not end.
   ASSERT_TRUE(child.WaitUntilItHoldsTheWriteLock(fx.path)) << child.Err();
   ASSERT_EQ(kill(child.pid, GetParam()), 0);
@@ -72,12 +87,9 @@ TEST_P(PrepStopTest, AfterTheCommitSaysDoneAndEndsByTheSignal) {
   fixtures::PrepFixture fx({.chunksListed = {1}});
   fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
   fx.form.reset();
-  fixtures::SqliteFile other(fx.path, false);
-  other.Exec("BEGIN IMMEDIATE");
-  Child child(fx.dir, {"clear-chunk-tables", "--pricelist", fx.path});
-  ASSERT_TRUE(child.ReadUntil(Waits("clear-chunk-tables", fx.path))) << child.shown;
-  ASSERT_GT(child.FillOutput(), 0);
-  other.Exec("ROLLBACK");
+  std::unique_ptr<Child> started;
+  ASSERT_NO_FATAL_FAILURE(StartAfterAWait(fx, "clear-chunk-tables", true, started));
+  Child& child = *started;
   // The tool writes nothing before its last line: it runs, commits and then waits for room.
   while (child.Running() && fixtures::SqliteFile(fx.path, false).Count("PriceList_1") > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -110,12 +122,9 @@ TEST(PrepStop, ASecondCtrlCEndsTheProcessAtOnce) {
   fx.form.reset();
   const auto before = fixtures::TableContents(fx.path);
   {
-    fixtures::SqliteFile other(fx.path, false);
-    other.Exec("BEGIN IMMEDIATE");
-    Child child(fx.dir, {"build-chunk-tables", "--pricelist", fx.path});
-    ASSERT_TRUE(child.ReadUntil(Waits("build-chunk-tables", fx.path))) << child.shown;
-    ASSERT_GT(child.FillOutput(), 0);
-    other.Exec("ROLLBACK");
+    std::unique_ptr<Child> started;
+    ASSERT_NO_FATAL_FAILURE(StartAfterAWait(fx, "build-chunk-tables", true, started));
+    Child& child = *started;
     ASSERT_TRUE(child.WaitUntilItHoldsTheWriteLock(fx.path)) << child.Err();
     ASSERT_EQ(kill(child.pid, SIGINT), 0);
     ASSERT_TRUE(child.WaitUntilTaken(SIGINT)) << child.Err();

@@ -55,19 +55,10 @@ class ToolValueError : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ToolValueError, NamesTheTableRowColumnAndValueAndChangesNothing) {
   const ValueCase& c = GetParam();
   PrepFixture fx(c.layout);
-  {
-    auto db = fx.Db();
-    c.setUp(*db);
-  }
-  const auto before = fixtures::TableContents(fx.path);
-  const ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, c.tool);
-  EXPECT_EQ(r.ending, ToolRunResult::Ending::kFailed);
-  EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+  const ToolRunResult r = fixtures::RunFailingTool(fx, c.setUp, c.tool, c.message);
   // The read that gave the value, not the read-back of the row before it.
   EXPECT_EQ(r.statement.rfind(c.statement, 0), 0u) << r.statement;
   EXPECT_NE(r.statement.find(" From " + c.read), std::string::npos) << r.statement;
-  EXPECT_EQ(fixtures::TableContents(fx.path), before);
-  EXPECT_EQ(fx.form->rsList->State(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -320,7 +320,12 @@ TEST(WholeChain, TheIsuzuOrderKeepsTheKindsFoundInTheParts) {
 // without blanks, "/" and "-", so fix-partno-ford comes first; the newer
 // price then replaces the old one instead of standing beside it. The merge
 // of PriceList_New, which finds rows by the part numbers as written, comes
-// before both.
+// before both. fix-partno-ford gives the part numbers of the PAD names in
+// PriceNew_O the same form, so copy-pad-enames finds every part of
+// PriceNew_1 by them: those of the raw list, of PriceList_New and of
+// PriceLast, however PriceNew_O writes their numbers. A part that PriceLast
+// adds with a Null kind keeps an empty kind, and a newer, lower PriceLast
+// price of a part that only PriceNew_2 holds loses to the older one.
 TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
   fixtures::TempDir dir;
   const std::string path = dir.file("PriceList_FORD.mdb");
@@ -337,8 +342,15 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
     row("PriceLast_1", {{"Kind", "0"}, {"PartNO", "AB-1234"}, {"TName", std::string("สายยางใหม่")}, {"Price", 90},
                         {"Sale", 90}});
     row("PriceLast_1", {{"Kind", "S"}, {"PartNO", "GH-90"}, {"EName", "CLIP*"}, {"Price", 10}});
+    row("PriceLast_1", {{"Kind", "G"}, {"PartNO", "EF-789"}, {"Price", 25}});
+    row("PriceLast_1", {{"PartNO", "LM 22"}, {"EName", "WASHER"}, {"Price", 4}});
     row("PriceList_New", {{"Kind", "1.00"}, {"PartNO", "CD/56"}, {"Price", 55}, {"Sale", 55}});
     row("PriceList_New", {{"Kind", "G"}, {"PartNO", "JK-11"}, {"EName", "NUT"}, {"Price", 3}});
+    row("PriceNew_O", {{"PartNO", "AB 12-34"}, {"EName", "PAD HOSE"}});
+    row("PriceNew_O", {{"PartNO", "CD / 56"}, {"EName", "PAD CLAMP"}});
+    row("PriceNew_O", {{"PartNO", "GH-90"}, {"EName", "PAD CLIP"}});
+    row("PriceNew_O", {{"PartNO", "JK 11 "}, {"EName", "PAD NUT"}});
+    row("PriceNew_O", {{"PartNO", "LM/22"}, {"EName", "PAD WASHER"}});
   }
   std::ostringstream out;
   RunAsBrand("FORD", dir.path().string(), path, "",
@@ -347,12 +359,14 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
                    kCleanUps,
                    {"build-chunk-tables"}}),
              out);
+  EXPECT_EQ(out.str().find("has no row"), std::string::npos) << out.str();
   SqliteFile db(path, false);
   EXPECT_EQ(UncleanedRows(db, {1}), std::vector<std::string>{});
   EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || PartNO || '|' || AltNO_1 || '|' || EName || '|' || "
                                      "TName || '|' || Price From PriceList_1 Order By PartNO"),
-            (std::vector<std::string>{"0|AB1234||HOSE|สายยางใหม่|90", "1|CD56|CD57|CLAMP|CLAMP|55",
-                                      "G|EF789||BELT|สายพาน|30", "S|GH90||CLIP|CLIP|10", "G|JK11||NUT|NUT|3"}));
+            (std::vector<std::string>{"0|AB1234||PAD HOSE|สายยางใหม่|90", "1|CD56|CD57|PAD CLAMP|PAD CLAMP|55",
+                                      "G|EF789||BELT|สายพาน|30", "S|GH90||PAD CLIP|PAD CLIP|10",
+                                      "G|JK11||PAD NUT|PAD NUT|3", "|LM22||PAD WASHER|PAD WASHER|4"}));
 }
 
 }  // namespace

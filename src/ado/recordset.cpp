@@ -177,7 +177,8 @@ long Recordset::RecordCount() const {
   return static_cast<long>(data_.rows.size());
 }
 
-int Recordset::indexOf(const std::string& name) const {
+int Recordset::FieldIndex(const std::string& name) const {
+  requireOpen();
   // Callers mostly read the fields in the order of the columns: the column
   // after the last one found is tried first. It is the first match only when
   // no two columns share a name.
@@ -194,7 +195,13 @@ int Recordset::indexOf(const std::string& name) const {
   const std::string last = detail::LastNamePart(name);
   for (std::size_t i = 0; i < data_.columns.size(); ++i)
     if (detail::EqualsIgnoringCase(detail::LastNamePart(data_.columns[i]), last)) return static_cast<int>(i);
-  throw Error(std::string(kNoSuchField) + " (" + name + ")");
+  return -1;
+}
+
+int Recordset::indexOf(const std::string& name) const {
+  const int index = FieldIndex(name);
+  if (index < 0) throw Error(std::string(kNoSuchField) + " (" + name + ")");
+  return index;
 }
 
 bool Recordset::namesUnique() const {

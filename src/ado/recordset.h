@@ -67,6 +67,8 @@ class Recordset : private PendingReader {
   Field Fields(int index);
   int FieldCount() const;
   std::string FieldName(int index) const;
+  // The index of the field that Fields(name) gives, or -1 when none matches.
+  int FieldIndex(const std::string& name) const;
 
   // Writing works on a recordset over one table: assign fields, then Update;
   // or AddNew, assign, Update.

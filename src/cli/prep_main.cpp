@@ -2,6 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -18,14 +19,17 @@ namespace {
 // ends the process at once, whatever it is doing (a long commit or close,
 // output that a terminal holds back). That is safe, since a run is one
 // transaction and the engine never keeps a transaction that was not
-// committed; the hold on the price list goes with the process.
+// committed; the hold on the price list goes with the process. The handler
+// leaves errno as it found it: the code it interrupted may be about to read it.
 void OnStopSignal(int signal) {
+  const int savedErrno = errno;
   corrisel::RequestToolStop(signal);
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  errno = savedErrno;
 }
 
 void HandleStopSignals() {

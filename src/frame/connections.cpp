@@ -77,7 +77,7 @@ void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work) {
     // The error being raised says what went wrong; a failed rollback leaves
     // the transaction to the connection's close.
     LossReport report = LossReport::OfCurrentError();
-    report.Keep([&] { cn.RollbackTrans(); });
+    report.UndoIgnoringAllButLoss([&] { cn.RollbackTrans(); });
     report.Rethrow();
   }
 }
@@ -97,7 +97,7 @@ LossReport LossReport::OfCurrentError() {
   return report;
 }
 
-void LossReport::Keep(const std::function<void()>& step) {
+void LossReport::UndoIgnoringAllButLoss(const std::function<void()>& step) {
   try {
     step();
   } catch (const ado::EntriesNotSaved& e) {

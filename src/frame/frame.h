@@ -45,20 +45,21 @@ void ReopenParvexConnection(frmBrisvale& f);
 // after all (the batch they are in was lost), the error says so as well.
 void RunEntryTransaction(frmBrisvale& f, const std::function<void()>& work);
 // The report of an error while what the run holds open is undone and closed.
-// Those steps (a rollback, a close) run through Keep: their failures are of
-// no interest when something else already went wrong, but for a loss of
-// entries already committed (ado::EntriesNotSaved, a batch that could not be
-// written), which nothing else would tell the user of. The report tells of a
-// loss once: the first one a step raises is added on a line of its own,
-// unless the error itself was such a loss.
+// Those steps (a rollback, a close) run through UndoIgnoringAllButLoss: their
+// failures are of no interest when something else already went wrong, but
+// for a loss of entries already committed (ado::EntriesNotSaved, a batch that
+// could not be written), which nothing else would tell the user of. The
+// report tells of a loss once: the first one a step raises is added on a line
+// of its own, unless the error itself was such a loss.
 class LossReport {
  public:
   // The report of the error being handled (call from a catch block), or of
   // no error at all.
   static LossReport OfCurrentError();
   LossReport() = default;
-  // Runs the step; a loss it raises is kept, any other failure ignored.
-  void Keep(const std::function<void()>& step);
+  // Runs an undo step (a rollback, a close); a loss it raises is kept, any
+  // other failure ignored.
+  void UndoIgnoringAllButLoss(const std::function<void()>& step);
   const std::string& text() const { return text_; }
   bool lost() const { return lost_; }
   // Raises the error being handled again, or, when a step lost committed
@@ -109,6 +110,11 @@ std::int16_t OpenStagedRows(frmBrisvale& f);
 // Creates the (BrandID, PartNO) index of an existing staging table that
 // lacks it; nothing when it is there.
 void AddStagingBrandPartIndex(frmBrisvale& f);
+
+// Runs `step`; false when it failed with an error of its own statement (a
+// missing table or column, an index that is there already). A failure of the
+// database itself (ado::DatabaseFailure) is raised.
+bool RunsWithoutStatementError(const std::function<void()>& step);
 
 // Runs `sql` (kept in f.strSQL), a statement that creates an index that may be
 // there already, on `cn`. An error of the statement itself (the index there

@@ -2,7 +2,6 @@
 // belongs, and how an error names the row, so that a staff member with a
 // list of ten thousand rows finds the one to mend. The window's passes and
 // the preparation tools read their rows through these.
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -25,22 +24,12 @@ std::string Shown(const ado::Value& v) {
   }
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The value of `column` in the current row, or nothing when the read does not
 // hold that column (matched as Fields matches names).
 std::optional<ado::Value> Held(ado::Recordset& rs, const std::string& column) {
-  for (int i = 0; i < rs.FieldCount(); ++i) {
-    const std::string name = rs.FieldName(i);
-    const std::size_t dot = name.rfind('.');
-    if (SameName(dot == std::string::npos ? name : name.substr(dot + 1), column)) return rs.Fields(i).value();
-  }
-  return std::nullopt;
+  const int index = rs.FieldIndex(column);
+  if (index < 0) return std::nullopt;
+  return rs.Fields(index).value();
 }
 
 bool Filled(const std::optional<ado::Value>& v) {

@@ -63,12 +63,19 @@ void AddStagingBrandPartIndex(frmBrisvale& f) { CreateIndexUnlessThere(f, *f.cnA
 
 void CreateIndexUnlessThere(frmBrisvale& f, ado::Connection& cn, const std::string& sql) {
   f.strSQL = sql;
+  (void)RunsWithoutStatementError([&] { cn.Execute(f.strSQL); });
+}
+
+bool RunsWithoutStatementError(const std::function<void()>& step) {
   try {
-    cn.Execute(f.strSQL);
+    step();
+    return true;
   } catch (const ado::DatabaseFailure&) {
-    // The database failed: its own error says why the run stops.
+    // The database failed (a full disk, an I/O error, a lock that was not
+    // given up): its own error says why the run stops.
     throw;
   } catch (const ado::Error&) {
+    return false;
   }
 }
 

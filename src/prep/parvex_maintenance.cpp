@@ -28,7 +28,7 @@ std::int16_t LinkPartToModel(frmBrisvale& f, const std::int32_t& partId, std::st
   // Links of a part that the brand does not have would lead nowhere, and the
   // tool would say "done": the part must be in the brand's parts table, the
   // one the label keeps them in.
-  const std::string parts = groups::IsPta66Label(f) ? "Pta_" + groups::PtaCode(f) : "Pta" + b;
+  const std::string parts = IsPtaCodeLabel(f.strSchemaLabel) ? "Pta_" + groups::PtaCode(f) : "Pta" + b;
   if (!FindsRow(f, f.rsFind, *f.cnADO2, "Select PartID From " + parts + " Where PartID = " + p))
     throw ado::Error(parts + " holds no part with PartID " + p + " (brand " + f.strBrandName +
                      "): no link was written; give the PartID of one of the brand's parts");

@@ -62,14 +62,15 @@ bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
   return FindsRow(f, f.rsCheck, *f.cnADO1, "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ");
 }
 
-// The part numbers joined by ", ", each once, in the order met.
+// The part numbers joined by ", ", each once, in the order met, each between
+// single quotes exactly as it was looked up (blanks at its ends included).
 std::string PartList(const std::vector<std::string>& parts) {
   std::vector<std::string> seen;
   std::string text;
   for (const std::string& p : parts) {
     if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
     seen.push_back(p);
-    text += (text.empty() ? "" : ", ") + p;
+    text += (text.empty() ? "'" : ", '") + p + "'";
   }
   return text;
 }
@@ -100,7 +101,8 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
     (PriceNew1HasPart(f, r.PartNO) ? notReadBack : absent).push_back(r.PartNO);
   }
   if (!absent.empty())
-    MsgBox(f, "PriceNew_1 has no row of these part numbers of " + table + "; their names were not written: " +
+    MsgBox(f, "PriceNew_1 has no row of these part numbers of " + table +
+                  " (each looked up as written between the quotes); their names were not written: " +
                   PartList(absent), 48);
   if (!notReadBack.empty())
     throw EntriesLeft("PriceNew_1: the names of these part numbers were not read back after " +

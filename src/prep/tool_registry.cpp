@@ -46,7 +46,7 @@ const std::vector<PrepTool>& PrepTools() {
       {"merge-pricelast-ford", "For a FORD list (FORD's rule, whatever the build's brand): clean each PriceLast_<n>, merge it into PriceNew_1", P::kPriceList, P::kPriceList, Plain(MergePriceLastToPriceNew_Ford)},
       {"fix-kind-first-char", "Cut Kind and AKind_1 to AKind_5 of every PriceNew_<n> to their first character", P::kPriceList, P::kPriceList, Plain(FixKindFirstChar)},
       {"fix-partno-honda", "For a HONDA list: give rows without PartNew their FPartNO and the part number of the build's brand's Parvex parts", P::kBoth, P::kPriceList, Plain(FixPartNo_Honda), {}, true},
-      {"fix-partno-ford", "For a FORD list (FORD's rule, whatever the build's brand): remove blanks, / and - from PartNO and AltNO_1 to AltNO_5", P::kPriceList, P::kPriceList, Plain(FixPartNo_Ford)},
+      {"fix-partno-ford", "For a FORD list (FORD's rule, whatever the build's brand): remove blanks, / and - from PartNO and AltNO_1 to AltNO_5, and from PartNO of PriceNew_O", P::kPriceList, P::kPriceList, Plain(FixPartNo_Ford)},
       {"split-alternate-list", "Spread a comma-separated AltNO_1 over AltNO_1 to AltNO_5; clear AKind_1 to AKind_5", P::kPriceList, P::kPriceList, Plain(SplitAlternateList)},
       {"normalize-first-alternate", "Rewrite every AltNO_1 of the PriceNew_<n> tables as its search key", P::kPriceList, P::kPriceList, Plain(NormalizeFirstAlternate)},
       {"isuzu-kind-codes", "For an ISUZU list (ISUZU's rule, whatever the build's brand): kind codes 0.00 and 1.00 written as 0 and 1", P::kPriceList, P::kPriceList, Plain(NormalizeKindCodes_Isuzu)},

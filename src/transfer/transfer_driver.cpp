@@ -55,13 +55,13 @@ std::string TransferErrorDetails(const frmBrisvale& f, const std::string& error)
 // loss of entries already committed that undoing and closing found) in the
 // box's details and on standard error.
 void HandleTransferError(frmBrisvale& f, LossReport report) {
-  report.Keep([&] { f.cnADO2->RollbackTrans(); });
+  report.UndoIgnoringAllButLoss([&] { f.cnADO2->RollbackTrans(); });
   IgnoringErrors([&] { f.rsList->Close(); });
   IgnoringErrors([&] { f.rsFind->Close(); });
   // Also release what the failed step left open, so the next click starts clean.
   IgnoringErrors([&] { CloseIfOpen(f.rsCheck); });
-  report.Keep([&] { CloseIfOpen(f.cnADO1); });
-  report.Keep([&] { CloseIfOpen(f.cnADO2); });
+  report.UndoIgnoringAllButLoss([&] { CloseIfOpen(f.cnADO1); });
+  report.UndoIgnoringAllButLoss([&] { CloseIfOpen(f.cnADO2); });
   const std::string details = TransferErrorDetails(f, report.text());
   IgnoringErrors([&] { std::cerr << "Corrisel: the transfer failed: " << details << std::endl; });
   IgnoringErrors([&] { MsgBoxWithDetails(f, "ไม่สามรถบันทึกได้", 0, details); });

@@ -31,8 +31,8 @@ void CloseForGood(ado::AutoNew<ado::Connection>& holder) {
   ado::Connection* cn = holder.peek();
   if (!cn) return;
   LossReport report;
-  if (cn->InTransaction()) report.Keep([&] { cn->RollbackTrans(); });
-  if (cn->State() == 1) report.Keep([&] { cn->Close(); });
+  if (cn->InTransaction()) report.UndoIgnoringAllButLoss([&] { cn->RollbackTrans(); });
+  if (cn->State() == 1) report.UndoIgnoringAllButLoss([&] { cn->Close(); });
   if (report.lost()) std::cerr << "Corrisel: closing a database: " << report.text() << std::endl;
 }
 

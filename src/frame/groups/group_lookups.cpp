@@ -11,8 +11,6 @@ namespace groups {
 
 std::string BrandText(std::int32_t brandId) { return ado::SqlNumber(std::int64_t{brandId}); }
 
-bool IsPta66Label(const frmBrisvale& f) { return IsPtaCodeLabel(f.strSchemaLabel); }
-
 std::string PtaCode(const frmBrisvale& f) {
   return Trim(f.strSchemaLabel) == "P.68 (Bar)" ? Pad3(f.lngBrandID) : Pad2(f.lngBrandID);
 }
@@ -82,11 +80,11 @@ bool OpenMembersP66(frmBrisvale& f, std::int32_t partId) {
 }  // namespace
 
 std::int32_t CountMembers(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return IsPta66Label(f) ? CountMembersP66(f, partId) : CountMembersDefault(f, brandId, partId);
+  return IsPtaCodeLabel(f.strSchemaLabel) ? CountMembersP66(f, partId) : CountMembersDefault(f, brandId, partId);
 }
 
 bool OpenMembers(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  return IsPta66Label(f) ? OpenMembersP66(f, partId) : OpenMembersDefault(f, brandId, partId);
+  return IsPtaCodeLabel(f.strSchemaLabel) ? OpenMembersP66(f, partId) : OpenMembersDefault(f, brandId, partId);
 }
 
 std::int32_t CountLinks(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
@@ -101,7 +99,7 @@ bool OpenLinks(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
 }  // namespace groups
 
 std::int32_t CountAltGroup(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  if (groups::IsPta66Label(f)) return CountAltGroup_P66Bar(f, partId);
+  if (IsPtaCodeLabel(f.strSchemaLabel)) return CountAltGroup_P66Bar(f, partId);
   return CountAltGroup_Default(f, brandId, partId);
 }
 
@@ -114,7 +112,7 @@ std::int32_t CountAltGroup_P66Bar(frmBrisvale& f, std::int32_t partId) {
 }
 
 std::int16_t OpenAltGroup(frmBrisvale& f, std::int32_t brandId, std::int32_t partId) {
-  if (groups::IsPta66Label(f)) return OpenAltGroup_P66Bar(f, partId);
+  if (IsPtaCodeLabel(f.strSchemaLabel)) return OpenAltGroup_P66Bar(f, partId);
   return OpenAltGroup_Default(f, brandId, partId);
 }
 

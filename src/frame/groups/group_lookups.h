@@ -15,6 +15,5 @@ bool OpenLinks(frmBrisvale& f, std::int32_t brandId, std::int32_t partId);
 // The per-brand names of the group tables.
 std::string BrandText(std::int32_t brandId);
 std::string PtaCode(const frmBrisvale& f);  // Pad2 or Pad3 of lngBrandID
-bool IsPta66Label(const frmBrisvale& f);
 
 }  // namespace corrisel::groups

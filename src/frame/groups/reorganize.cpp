@@ -112,7 +112,7 @@ void Reorganize(frmBrisvale& f, const ReorgTables& t) {
 }  // namespace
 
 void ReorganizeAltGroups(frmBrisvale& f) {
-  if (groups::IsPta66Label(f))
+  if (IsPtaCodeLabel(f.strSchemaLabel))
     ReorganizeAltGroups_P66Bar(f);
   else
     ReorganizeAltGroups_Default(f);

@@ -1,6 +1,7 @@
 // Rewriting a part's alternate group: every ordered pair of its distinct
 // members, a lone member paired with 0, and (with FacD tables) the part's
 // FacD links copied to every member.
+#include "frame/frame.h"
 #include "frame/groups/group_lookups.h"
 #include "frame/groups/groups.h"
 
@@ -76,7 +77,7 @@ void ClearDuplicateFacs(frmBrisvale& f) { ClearDuplicates(f.arrGroupFacs, f.lngG
 
 std::int16_t SaveAltGroup(frmBrisvale& f, std::int32_t partId, std::int32_t alt1, std::int32_t alt2,
                           std::int32_t alt3, std::int32_t alt4, std::int32_t alt5) {
-  if (groups::IsPta66Label(f)) return SaveAltGroup_P66Bar(f, partId, alt1, alt2, alt3, alt4, alt5);
+  if (IsPtaCodeLabel(f.strSchemaLabel)) return SaveAltGroup_P66Bar(f, partId, alt1, alt2, alt3, alt4, alt5);
   return SaveAltGroup_Default(f, partId, alt1, alt2, alt3, alt4, alt5);
 }
 
