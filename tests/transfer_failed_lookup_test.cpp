@@ -38,9 +38,10 @@ const char* const kCannotSave = "ไม่สามรถบันทึกไ�
 const char* const kMembersOfPart3 =
     "Select Pta7.PartID From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID Where AltG7.PartID = 3";
 
-// The embedded engine; the SQLite ODBC driver as "SQL Server"; and that
-// driver playing SQL Server through FreeTDS, whose failing read is reported
-// as a deadlock's victim, or as a trigger that rolled the transaction back.
+// The embedded engine; the SQLite ODBC driver as "SQL Server" (behind the
+// tests' wrapping driver, which passes everything through); and that driver
+// playing SQL Server through FreeTDS, whose failing read is reported as a
+// deadlock's victim, or as a trigger that rolled the transaction back.
 enum class Mode { kEmbedded, kSqlServer, kFreeTdsDeadlock, kFreeTdsTriggerEnded };
 
 const Mode kModes[] = {Mode::kEmbedded, Mode::kSqlServer, Mode::kFreeTdsDeadlock, Mode::kFreeTdsTriggerEnded};
@@ -79,6 +80,13 @@ const ServerMessage* FailureMessage(Mode m) {
 }
 bool ThroughOdbc(Mode m) { return m != Mode::kEmbedded; }
 
+// The next read of the disk fails, reported as the mode reports it.
+void FailNextRead(Mode m, FailingDisk& disk, std::optional<ServerShim>& shim) {
+  disk.FailReads(1);
+  if (const ServerMessage* message = FailureMessage(m))
+    shim->ReportNextError(message->state, message->native, message->text, true);
+}
+
 // What the error of the failing read says: the engine's own error, or the
 // server's message and that the server no longer held the transaction.
 std::vector<std::string> FailureWords(Mode m) {
@@ -87,9 +95,9 @@ std::vector<std::string> FailureWords(Mode m) {
   return {message->text, "(the server ended the transaction and undid it)"};
 }
 
-// The parts of PartID 1 to 4 in two groups whose reverse rows are missing, so that a
-// rebuild writes both; part 3 has one FacD link, which a rebuild gives to
-// every member of its group.
+// The parts of PartID 1 to 4 in two groups whose reverse rows are missing,
+// so that a rebuild writes both; part 3 has one FacD link, which a rebuild
+// gives to every member of its group.
 void AddGroups(SqliteFile& db) {
   db.Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, 'B'), (3, 'C'), (4, 'D')");
   db.Exec("INSERT INTO AltG7 VALUES (0, 1, 2), (0, 3, 4)");
@@ -138,12 +146,6 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
     return t;
   }
 
-  // The next read of the disk fails, reported as this test's mode reports it.
-  void FailNextRead() {
-    disk.FailReads(1);
-    if (const ServerMessage* m = FailureMessage(GetParam())) shim->ReportNextError(m->state, m->native, m->text, true);
-  }
-
   // Runs the click; the one message it shows.
   static Message Click(TransferFixture& t) {
     t.host.messages.clear();
@@ -180,7 +182,7 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
     if (failed || sql != kMembersOfPart3) return;
     inHook = failed = true;
     f.cnADO2->Execute("PRAGMA shrink_memory");
-    FailNextRead();
+    FailNextRead(GetParam(), disk, shim);
     inHook = false;
   };
 
@@ -260,9 +262,10 @@ class TrappedLookup : public ::testing::TestWithParam<LookupParam> {
     if (t.form->cnADO2.peek() && t.form->cnADO2->State() == 1) t.form->cnADO2->Close();
   }
 
-  // The lookup's next error is reported as `m` where the mode plays FreeTDS.
-  void Report(const ServerMessage& m, bool endsTransaction) {
-    if (shim) shim->ReportNextError(m.state, m.native, m.text, endsTransaction);
+  // The lookup's missing table is reported as SQL Server does where the mode
+  // plays FreeTDS.
+  void ReportInvalidObject() {
+    if (shim) shim->ReportNextError(kInvalidObject.state, kInvalidObject.native, kInvalidObject.text, false);
   }
 
   FailingDisk disk;
@@ -277,8 +280,7 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
   cn.BeginTrans();
   cn.Execute("Insert Into AltG7 Values( 0, 1, 4 )");
   cn.Execute("PRAGMA shrink_memory");
-  disk.FailReads(1);
-  if (const ServerMessage* m = FailureMessage(GetParam().mode)) Report(*m, true);
+  FailNextRead(GetParam().mode, disk, shim);
   try {
     const std::int32_t got = GetParam().lookup.lookup(f);
     ADD_FAILURE() << "no error; the lookup gave " << got;
@@ -302,13 +304,13 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
   corrisel::OpenParvexConnection(f);
   f.cnADO2->BeginTrans();
   f.cnADO2->Execute("Insert Into Pta7 (PartID, PartNO) Values( 5, 'E' )");
-  Report(kInvalidObject, false);
+  ReportInvalidObject();
   EXPECT_EQ(GetParam().lookup.lookup(f), 0);
   EXPECT_EQ(f.rsFind->State(), 0);
   f.cnADO2->CommitTrans();
   f.cnADO2->CommitBatch();
   EXPECT_EQ(t.Parvex()->Count("Pta7", "PartID = 5"), 1);
-  Report(kInvalidObject, false);
+  ReportInvalidObject();
   EXPECT_EQ(GetParam().lookup.lookup(f), 0);
   EXPECT_EQ(f.rsFind->State(), 0);
 }
