@@ -10,6 +10,7 @@ namespace ado::detail {
 // An SQLite result code (extended or primary): a failed read or write, a full
 // disk, a lock, an interrupt, a damaged file, memory. A missing table, a
 // syntax error, a constraint or a value of the wrong type is the statement's.
+// The part of IsDatabaseFailure that judges SQLite's codes.
 bool IsSqliteFailure(int resultCode);
 
 // The one judgement of an error by the codes its engine reported: whether it

@@ -53,7 +53,8 @@ class Error : public std::runtime_error {
 // was interrupted, a transaction that the engine or server ended by itself.
 // A procedure that traps its own errors (a lookup that gives 0 when it fails)
 // traps those of its statement and values only, never this one: the entry it
-// belongs to must fail and be undone whole.
+// belongs to must fail and be undone whole. An engine's error is one when its
+// codes say so (engine_failures.h).
 class DatabaseFailure : public Error {
  public:
   using Error::Error;
