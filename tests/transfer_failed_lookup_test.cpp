@@ -3,13 +3,17 @@
 // and the engine ends the transaction the lookup runs in. Such an error is
 // the database's, not the lookup's: the entry fails and is undone whole, in
 // the embedded engine and through ODBC alike, and the error box names the
-// lookup that failed. A lookup's own errors (a missing table, a Null
-// counter) are still trapped.
+// lookup that failed. Through ODBC the failure also comes as SQL Server
+// reports it through FreeTDS: a deadlock's victim (42000, native error 1205),
+// or a message of no known number after which the server no longer holds the
+// transaction (a trigger that rolled it back, 3609). A lookup's own errors (a
+// missing table, a Null counter) are still trapped.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "fixtures/failing_disk.h"
 #include "fixtures/odbc_driver.h"
 #include "fixtures/parvex_db.h"
+#include "fixtures/server_shim.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
 #include "frame/frame.h"
@@ -33,14 +38,66 @@ const char* const kCannotSave = "ไม่สามรถบันทึกไ�
 const char* const kMembersOfPart3 =
     "Select Pta7.PartID From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID Where AltG7.PartID = 3";
 
-enum class Mode { kEmbedded, kSqlServer };
+// The embedded engine; the SQLite ODBC driver as "SQL Server" (behind the
+// tests' wrapping driver, which passes everything through); and that driver
+// playing SQL Server through FreeTDS, whose failing read is reported as a
+// deadlock's victim, or as a trigger that rolled the transaction back.
+enum class Mode { kEmbedded, kSqlServer, kFreeTdsDeadlock, kFreeTdsTriggerEnded };
 
-std::string ModeName(Mode m) { return m == Mode::kEmbedded ? "Embedded" : "SqlServer"; }
+const Mode kModes[] = {Mode::kEmbedded, Mode::kSqlServer, Mode::kFreeTdsDeadlock, Mode::kFreeTdsTriggerEnded};
+
+std::string ModeName(Mode m) {
+  switch (m) {
+    case Mode::kEmbedded: return "Embedded";
+    case Mode::kSqlServer: return "SqlServer";
+    case Mode::kFreeTdsDeadlock: return "FreeTdsDeadlock";
+    case Mode::kFreeTdsTriggerEnded: return "FreeTdsTriggerEnded";
+  }
+  return "";
+}
 void PrintTo(Mode m, std::ostream* os) { *os << ModeName(m); }
 
-// Parts 1 to 4 in two groups whose reverse rows are missing, so that a
-// rebuild writes both; part 3 has one FacD link, which a rebuild gives to
-// every member of its group.
+// A message of SQL Server, as FreeTDS reports it.
+struct ServerMessage {
+  const char* state;
+  long native;
+  const char* text;
+};
+
+const ServerMessage kDeadlock = {
+    "42000", 1205,
+    "[FreeTDS][SQL Server]Transaction (Process ID 57) was deadlocked on lock resources with another process and has "
+    "been chosen as the deadlock victim. Rerun the transaction."};
+const ServerMessage kTriggerEnded = {"42000", 3609,
+                                     "[FreeTDS][SQL Server]The transaction ended in the trigger. The batch has been "
+                                     "aborted."};
+const ServerMessage kInvalidObject = {"42S02", 208, "[FreeTDS][SQL Server]Invalid object name."};
+
+// The message the failing read is reported as; none where the engine's own
+// error is reported.
+const ServerMessage* FailureMessage(Mode m) {
+  return m == Mode::kFreeTdsDeadlock ? &kDeadlock : m == Mode::kFreeTdsTriggerEnded ? &kTriggerEnded : nullptr;
+}
+bool ThroughOdbc(Mode m) { return m != Mode::kEmbedded; }
+
+// The next read of the disk fails, reported as the mode reports it.
+void FailNextRead(Mode m, FailingDisk& disk, std::optional<ServerShim>& shim) {
+  disk.FailReads(1);
+  if (const ServerMessage* message = FailureMessage(m))
+    shim->ReportNextError(message->state, message->native, message->text, true);
+}
+
+// What the error of the failing read says: the engine's own error, or the
+// server's message and that the server no longer held the transaction.
+std::vector<std::string> FailureWords(Mode m) {
+  const ServerMessage* message = FailureMessage(m);
+  if (!message) return {"disk I/O error"};
+  return {message->text, "(the server ended the transaction and undid it)"};
+}
+
+// The parts of PartID 1 to 4 in two groups whose reverse rows are missing,
+// so that a rebuild writes both; part 3 has one FacD link, which a rebuild
+// gives to every member of its group.
 void AddGroups(SqliteFile& db) {
   db.Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A'), (2, 'B'), (3, 'C'), (4, 'D')");
   db.Exec("INSERT INTO AltG7 VALUES (0, 1, 2), (0, 3, 4)");
@@ -62,7 +119,7 @@ std::string GroupState(SqliteFile& db) {
 class FailedLookup : public ::testing::TestWithParam<Mode> {
  protected:
   FailedLookup() {
-    (void)OdbcDriver::Get();  // before the first use of ODBC in this process
+    (void)OdbcDriver::GetWrapped();  // before the first use of ODBC in this process
     // Entries stay in their batch until a pass ends or the click closes, so
     // the first group's rebuild is still in the batch when the second fails.
     ado::BatchTiming timing;
@@ -74,8 +131,9 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
   ~FailedLookup() override { ado::SetBatchTiming(ado::BatchTiming{}); }
 
   void SetUp() override {
-    if (GetParam() == Mode::kSqlServer && !OdbcDriver::Get().available())
+    if (ThroughOdbc(GetParam()) && !OdbcDriver::GetWrapped().available())
       GTEST_SKIP() << "SQLite ODBC driver not installed";
+    if (FailureMessage(GetParam())) shim.emplace();
   }
 
   // A window on its own files, in this test's mode, rebuilding the groups.
@@ -84,7 +142,7 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
     AddGroups(*t->Parvex());
     auto& f = *t->form;
     f.chkLikelAt.Value = 1;
-    if (GetParam() == Mode::kSqlServer) t->UseSqlServer();
+    if (ThroughOdbc(GetParam())) t->UseSqlServer();
     return t;
   }
 
@@ -100,13 +158,15 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
   }
 
   FailingDisk disk;  // outlives every connection of the test
+  std::optional<ServerShim> shim;
 };
 
 // Just before the members of part 3 are listed, in the second group's entry,
 // the engine lets go of the pages it holds unchanged and the next read of the
 // disk fails: the lookup fails and the engine ends the transaction. The entry
 // fails there: nothing of it runs after the lookup, its group keeps its rows
-// and its FacD link, and the box names the lookup and the disk's error. The
+// and its FacD link, and the box names the lookup and the error (the disk's,
+// or the server's message and that the transaction is gone). The
 // first group's rebuild is whole or absent (absent in the embedded engine,
 // whose batch held it, and the box says so; committed on its own through
 // ODBC). The next click ends as one click without the failure does.
@@ -122,7 +182,7 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
     if (failed || sql != kMembersOfPart3) return;
     inHook = failed = true;
     f.cnADO2->Execute("PRAGMA shrink_memory");
-    disk.FailReads(1);
+    FailNextRead(GetParam(), disk, shim);
     inHook = false;
   };
 
@@ -130,7 +190,8 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
   ASSERT_TRUE(failed) << "the rebuild never listed the members of part 3";
   EXPECT_EQ(disk.refused(), 1);
   EXPECT_EQ(m.text, kCannotSave) << m.details;
-  EXPECT_NE(m.details.find("disk I/O error"), std::string::npos) << m.details;
+  for (const std::string& words : FailureWords(GetParam()))
+    EXPECT_NE(m.details.find(words), std::string::npos) << m.details;
   EXPECT_NE(m.details.find(std::string("Statement: ") + kMembersOfPart3), std::string::npos) << m.details;
   EXPECT_TRUE(afterFailure.empty()) << "ran after the failed lookup: " << afterFailure.front();
 
@@ -160,7 +221,8 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
 // Each trapping lookup, in an entry, meets a read of the disk that fails and
 // ends the transaction: the error reaches the caller as a failure of the
 // database, with rsFind closed, and none of the entry stays. The same lookup
-// on a missing table still gives 0.
+// on a missing table still gives 0, in an entry (the server, asked, still
+// holds the transaction: the entry goes on and is committed) and alone.
 struct TrappedLookupCase {
   const char* name;
   std::function<std::int32_t(corrisel::frmBrisvale&)> lookup;
@@ -186,21 +248,29 @@ void PrintTo(const LookupParam& p, std::ostream* os) { *os << ModeName(p.mode) <
 
 class TrappedLookup : public ::testing::TestWithParam<LookupParam> {
  protected:
-  TrappedLookup() { (void)OdbcDriver::Get(); }
+  TrappedLookup() { (void)OdbcDriver::GetWrapped(); }
 
   void SetUp() override {
-    if (GetParam().mode == Mode::kSqlServer && !OdbcDriver::Get().available())
+    if (ThroughOdbc(GetParam().mode) && !OdbcDriver::GetWrapped().available())
       GTEST_SKIP() << "SQLite ODBC driver not installed";
     AddGroups(*t.Parvex());
     SetCounter(*t.Parvex(), "Pta7", 41);
-    if (GetParam().mode == Mode::kSqlServer) t.UseSqlServer();
+    if (ThroughOdbc(GetParam().mode)) t.UseSqlServer();
+    if (FailureMessage(GetParam().mode)) shim.emplace();
   }
   void TearDown() override {
     if (t.form->cnADO2.peek() && t.form->cnADO2->State() == 1) t.form->cnADO2->Close();
   }
 
+  // The lookup's missing table is reported as SQL Server does where the mode
+  // plays FreeTDS.
+  void ReportInvalidObject() {
+    if (shim) shim->ReportNextError(kInvalidObject.state, kInvalidObject.native, kInvalidObject.text, false);
+  }
+
   FailingDisk disk;
   TransferFixture t;
+  std::optional<ServerShim> shim;
 };
 
 TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
@@ -210,12 +280,13 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
   cn.BeginTrans();
   cn.Execute("Insert Into AltG7 Values( 0, 1, 4 )");
   cn.Execute("PRAGMA shrink_memory");
-  disk.FailReads(1);
+  FailNextRead(GetParam().mode, disk, shim);
   try {
     const std::int32_t got = GetParam().lookup.lookup(f);
     ADD_FAILURE() << "no error; the lookup gave " << got;
   } catch (const ado::DatabaseFailure& e) {
-    EXPECT_NE(std::string(e.what()).find("disk I/O error"), std::string::npos) << e.what();
+    for (const std::string& words : FailureWords(GetParam().mode))
+      EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
   }
   EXPECT_EQ(disk.refused(), 1);
   EXPECT_EQ(f.rsFind->State(), 0);
@@ -227,21 +298,31 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
   f.cnADO2->Close();
   EXPECT_EQ(t.Parvex()->Count("AltG7", "PartID = 1 AND AltID = 4"), 0);
 
-  // Its own errors: a missing table gives 0, rsFind closed.
+  // Its own errors: a missing table gives 0, rsFind closed, in an entry that
+  // goes on, and alone.
   t.Parvex()->Exec(std::string("DROP TABLE ") + GetParam().lookup.missingTable);
   corrisel::OpenParvexConnection(f);
+  f.cnADO2->BeginTrans();
+  f.cnADO2->Execute("Insert Into Pta7 (PartID, PartNO) Values( 5, 'E' )");
+  ReportInvalidObject();
+  EXPECT_EQ(GetParam().lookup.lookup(f), 0);
+  EXPECT_EQ(f.rsFind->State(), 0);
+  f.cnADO2->CommitTrans();
+  f.cnADO2->CommitBatch();
+  EXPECT_EQ(t.Parvex()->Count("Pta7", "PartID = 5"), 1);
+  ReportInvalidObject();
   EXPECT_EQ(GetParam().lookup.lookup(f), 0);
   EXPECT_EQ(f.rsFind->State(), 0);
 }
 
 std::vector<LookupParam> LookupParams() {
   std::vector<LookupParam> out;
-  for (Mode m : {Mode::kEmbedded, Mode::kSqlServer})
+  for (Mode m : kModes)
     for (const auto& c : kTrappedLookups) out.push_back({m, c});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FailedLookup, ::testing::Values(Mode::kEmbedded, Mode::kSqlServer),
+INSTANTIATE_TEST_SUITE_P(Modes, FailedLookup, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return ModeName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Lookups, TrappedLookup, ::testing::ValuesIn(LookupParams()), [](const auto& info) {

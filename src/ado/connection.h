@@ -148,7 +148,10 @@ class Connection {
   // every statement, query and commit of the connection raises it, so that
   // nothing more of the transaction runs on its own, until RollbackTrans (or
   // CommitBatch, outside a transaction) has raised it once more, or the
-  // connection is closed.
+  // connection is closed. Through ODBC to SQL Server the server is asked,
+  // after any error inside a transaction, whether it still holds it: one it
+  // ended makes the error a DatabaseFailure, raised likewise by every step
+  // until RollbackTrans, which then succeeds.
   bool BatchTransactions = false;
 
   // Opens on ConnectionString; an open connection is an error.

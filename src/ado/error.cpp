@@ -6,9 +6,11 @@ void RethrowWithContext(const std::string& context) {
   try {
     throw;
   } catch (const EntriesNotSaved& e) {
-    throw EntriesNotSaved(context + e.what());
+    throw EntriesNotSaved(context + e.what(), e.codes());
   } catch (const DatabaseFailure& e) {
-    throw DatabaseFailure(context + e.what());
+    throw DatabaseFailure(context + e.what(), e.codes());
+  } catch (const Error& e) {
+    throw Error(context + e.what(), e.codes());
   } catch (const std::exception& e) {
     throw Error(context + e.what());
   }

@@ -1,14 +1,50 @@
 #pragma once
 // Run-time errors of the program and of the database layer. Every failure that
 // the window's error handler must catch is an ado::Error.
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ado {
 
+// Where an error of the database layer came from: the embedded SQLite engine,
+// or an ODBC connection, by the driver and the database it reached (asked
+// once, when the connection opens).
+enum class ErrorSource {
+  kProgram,     // none: the program's own error (a conversion, a closed object)
+  kEmbedded,    // the embedded SQLite engine
+  kSqliteOdbc,  // the SQLite ODBC driver
+  kSqlServer,   // any ODBC driver connected to Microsoft SQL Server
+  kOtherOdbc,   // any other ODBC driver
+};
+
+// One diagnostic record of an ODBC driver.
+struct OdbcRecord {
+  std::string state;  // the SQLSTATE
+  long native = 0;    // the driver's or the server's own error number
+};
+
+// The engine's own codes behind an error, as the engine reported them.
+struct EngineCodes {
+  ErrorSource source = ErrorSource::kProgram;
+  int sqliteCode = 0;               // the embedded engine: SQLite's extended result code
+  std::vector<OdbcRecord> records;  // ODBC: every diagnostic record, in order
+  // The server no longer holds the transaction the error happened in, or
+  // could not say that it still does, when asked after the error.
+  bool transactionGone = false;
+};
+
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
+  explicit Error(const std::string& message, EngineCodes codes = {})
+      : std::runtime_error(message), codes_(std::make_shared<const EngineCodes>(std::move(codes))) {}
+  const EngineCodes& codes() const { return *codes_; }
+
+ private:
+  // Shared, so that copying the error never throws.
+  std::shared_ptr<const EngineCodes> codes_;
 };
 
 // An error of the database itself, not of the statement or the values it
@@ -17,7 +53,8 @@ class Error : public std::runtime_error {
 // was interrupted, a transaction that the engine or server ended by itself.
 // A procedure that traps its own errors (a lookup that gives 0 when it fails)
 // traps those of its statement and values only, never this one: the entry it
-// belongs to must fail and be undone whole.
+// belongs to must fail and be undone whole. An engine's error is one when its
+// codes say so (engine_failures.h).
 class DatabaseFailure : public Error {
  public:
   using Error::Error;
@@ -37,9 +74,9 @@ class EntriesNotSaved : public DatabaseFailure {
 };
 
 // Raises the error being handled once more, its text preceded by `context`
-// (which names the table, the row, the counter), as the same kind of error:
-// a DatabaseFailure stays one, and so does a loss of committed work. Call
-// only from a catch block.
+// (which names the table, the row, the counter), as the same kind of error
+// with the same engine codes: a DatabaseFailure stays one, and so does a loss
+// of committed work. Call only from a catch block.
 [[noreturn]] void RethrowWithContext(const std::string& context);
 
 // The conversion errors of the original runtime, with their usual wording.

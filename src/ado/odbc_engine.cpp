@@ -7,6 +7,10 @@
 #include <clocale>
 #include <cstdint>
 #include <locale.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ado/engine_failures.h"
 #include "ado/engines.h"
@@ -23,9 +27,8 @@ namespace {
 SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
 struct Diagnosis {
-  std::string text;   // every record, "message (state)" on lines of their own
-  std::string state;  // the SQLSTATE of the first record
-  long native = 0;    // and its native error
+  std::string text;                 // every record, "message (state)" on lines of their own
+  std::vector<OdbcRecord> records;  // and their codes
 };
 
 // Every diagnostic record of a handle.
@@ -43,21 +46,32 @@ Diagnosis Diagnostics(SQLSMALLINT type, SQLHANDLE h) {
     if (!out.empty()) out += "\n";
     std::size_t n = len < 0 ? 0 : static_cast<std::size_t>(len);
     if (n > 2047) n = 2047;
-    if (rec == 1) {
-      d.state = Utf16ToUtf8(std::u16string_view(state));
-      d.native = static_cast<long>(native);
-    }
-    out += Utf16ToUtf8(std::u16string_view(msg, n)) + " (" + Utf16ToUtf8(std::u16string_view(state)) + ")";
+    d.records.push_back({Utf16ToUtf8(std::u16string_view(state)), static_cast<long>(native)});
+    out += Utf16ToUtf8(std::u16string_view(msg, n)) + " (" + d.records.back().state + ")";
   }
   return d;
 }
 
+// What a failed call reported: its text and its codes.
+struct Failure {
+  std::string text;
+  EngineCodes codes;
+};
+
+Failure CallFailure(SQLSMALLINT type, SQLHANDLE h, const char* what, ErrorSource source) {
+  Diagnosis diag = Diagnostics(type, h);
+  Failure f;
+  f.text = diag.text.empty() ? std::string("ODBC call failed: ") + what : std::move(diag.text);
+  f.codes.source = source;
+  f.codes.records = std::move(diag.records);
+  return f;
+}
+
+// A call made before the connection knows its driver.
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
   if (SQL_SUCCEEDED(rc)) return;
-  const Diagnosis diag = Diagnostics(type, h);
-  const std::string text = diag.text.empty() ? std::string("ODBC call failed: ") + what : diag.text;
-  if (IsOdbcFailure(diag.state, diag.native)) throw DatabaseFailure(text);
-  throw Error(text);
+  Failure f = CallFailure(type, h, what, ErrorSource::kOtherOdbc);
+  ThrowEngineError(f.text, std::move(f.codes));
 }
 
 SQLHENV NewEnvironment() {
@@ -96,6 +110,97 @@ class Utf8CharacterType {
   locale_t previous_ = static_cast<locale_t>(0);
 };
 
+// Which driver a connection reached, by the names it gives (asked once, when
+// the connection opens): the SQLite ODBC driver reports its engine's result
+// codes as native errors, SQL Server its own message numbers.
+ErrorSource SourceOf(SQLHDBC dbc) {
+  auto info = [&](SQLUSMALLINT what) {
+    char16_t buf[256] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, what, buf, sizeof buf - sizeof(char16_t), &len))) return std::string();
+    return Lower(Utf16ToUtf8(std::u16string_view(buf)));
+  };
+  if (info(SQL_DRIVER_NAME).find("sqlite") != std::string::npos) return ErrorSource::kSqliteOdbc;
+  if (info(SQL_DBMS_NAME).find("sql server") != std::string::npos) return ErrorSource::kSqlServer;
+  return ErrorSource::kOtherOdbc;
+}
+
+void SetQueryTimeout(SQLHSTMT st, int seconds) {
+  if (seconds > 0)
+    SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+// One connection to a driver, and what its calls need to judge their errors.
+class Session {
+ public:
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  ErrorSource source = ErrorSource::kOtherOdbc;
+  int timeout = 0;
+  bool inTransaction = false;
+  // A statement succeeded since the transaction began. SQL Server's drivers
+  // begin the server's transaction with the first statement that reads or
+  // writes a table; before that there is none to lose.
+  bool worked = false;
+  // The error after which the server no longer held the transaction: every
+  // further step raises it, so that nothing more of the transaction runs on
+  // its own, until the transaction is rolled back.
+  std::optional<DatabaseFailure> ended;
+
+  // Raises the error of a call that failed. Drivers name one event of SQL
+  // Server differently (a deadlock's victim is 40001 through Microsoft's
+  // driver and 42000 through FreeTDS), so after any error inside a
+  // transaction that held work the server is asked whether it still holds
+  // the transaction: one that it ended, or cannot say it holds, makes the
+  // error a failure of the database, whatever the driver called it. The
+  // error raised is the call's own, with the answer added.
+  void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
+    if (SQL_SUCCEEDED(rc)) return;
+    Failure f = CallFailure(type, h, what, source);
+    if (source == ErrorSource::kSqlServer && inTransaction && worked && !ended) {
+      // The failed statement's results must not keep the connection busy.
+      if (type == SQL_HANDLE_STMT) SQLFreeStmt(h, SQL_CLOSE);
+      std::string why;
+      const std::optional<bool> stands = TransactionStands(&why);
+      if (stands != true) {
+        f.codes.transactionGone = true;
+        f.text += stands ? " (the server ended the transaction and undid it)"
+                         : " (whether the server still holds the transaction could not be asked: " + why + ")";
+        ended.emplace(f.text, std::move(f.codes));
+        throw *ended;
+      }
+    }
+    ThrowEngineError(f.text, std::move(f.codes));
+  }
+
+  void RefuseAfterEnd() const {
+    if (ended) throw *ended;
+  }
+
+ private:
+  // Whether the server holds a transaction of this connection; nullopt, and
+  // the reason, when it cannot be asked.
+  std::optional<bool> TransactionStands(std::string* why) const {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
+      *why = CallFailure(SQL_HANDLE_DBC, dbc, "SQLAllocHandle", source).text;
+      return std::nullopt;
+    }
+    SetQueryTimeout(st, timeout);
+    std::u16string sql = u"SELECT @@TRANCOUNT";
+    SQLINTEGER count = 0;
+    SQLLEN ind = 0;
+    std::optional<bool> stands;
+    if (SQL_SUCCEEDED(SQLExecDirectW(st, W(sql), static_cast<SQLINTEGER>(sql.size()))) &&
+        SQL_SUCCEEDED(SQLFetch(st)) && SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_SLONG, &count, 0, &ind)) &&
+        ind != SQL_NULL_DATA)
+      stands = count > 0;
+    else
+      *why = CallFailure(SQL_HANDLE_STMT, st, "SELECT @@TRANCOUNT", source).text;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return stands;
+  }
+};
+
 enum class ColumnKind { Text, Long, Double, Decimal, Currency, Bool };
 
 struct Column {
@@ -106,10 +211,9 @@ struct Column {
 
 class Statement {
  public:
-  Statement(SQLHDBC dbc, int timeout) {
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
-    if (timeout > 0)
-      SQLSetStmtAttr(h_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout)), 0);
+  explicit Statement(Session& session) : session_(session) {
+    session.Check(SQLAllocHandle(SQL_HANDLE_STMT, session.dbc, &h_), SQL_HANDLE_DBC, session.dbc, "SQLAllocHandle");
+    SetQueryTimeout(h_, session.timeout);
   }
   ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
   Statement(const Statement&) = delete;
@@ -119,12 +223,12 @@ class Statement {
   bool Run(const std::string& sql) {
     auto text = Utf8ToUtf16(sql);
     SQLRETURN rc = SQLExecDirectW(h_, W(text), static_cast<SQLINTEGER>(text.size()));
-    if (rc == SQL_NO_DATA) return false;
-    Ok(rc, "SQLExecDirect");
-    return true;
+    if (rc != SQL_NO_DATA) Ok(rc, "SQLExecDirect");
+    session_.worked = true;
+    return rc != SQL_NO_DATA;
   }
 
-  void Ok(SQLRETURN rc, const char* what) { Check(rc, SQL_HANDLE_STMT, h_, what); }
+  void Ok(SQLRETURN rc, const char* what) { session_.Check(rc, SQL_HANDLE_STMT, h_, what); }
 
   std::string Attribute(SQLUSMALLINT col, SQLUSMALLINT field) {
     char16_t buf[512] = {};
@@ -241,6 +345,7 @@ class Statement {
   SQLHSTMT get() { return h_; }
 
  private:
+  Session& session_;
   SQLHSTMT h_ = SQL_NULL_HSTMT;
 };
 
@@ -279,35 +384,38 @@ class OdbcCursor : public Cursor {
 
 class OdbcEngine : public Engine {
  public:
-  OdbcEngine(const std::string& connectionString, int commandTimeout) : timeout_(commandTimeout) {
+  OdbcEngine(const std::string& connectionString, int commandTimeout) {
+    session_.timeout = commandTimeout;
     Utf8CharacterType utf8;
     env_ = NewEnvironment();
+    SQLHDBC& dbc = session_.dbc;
     try {
-      Check(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "SQLAllocHandle");
+      Check(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc), SQL_HANDLE_ENV, env_, "SQLAllocHandle");
       auto text = Utf8ToUtf16(connectionString);
       SQLSMALLINT outLen = 0;
-      Check(SQLDriverConnectW(dbc_, nullptr, W(text), static_cast<SQLSMALLINT>(text.size()), nullptr, 0, &outLen,
+      Check(SQLDriverConnectW(dbc, nullptr, W(text), static_cast<SQLSMALLINT>(text.size()), nullptr, 0, &outLen,
                               SQL_DRIVER_NOPROMPT),
-            SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
+            SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
     } catch (...) {
-      if (dbc_) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+      if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
       SQLFreeHandle(SQL_HANDLE_ENV, env_);
       throw;
     }
+    session_.source = SourceOf(dbc);
   }
 
   ~OdbcEngine() override {
-    if (inTransaction_ || !broken_.empty()) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    if (session_.inTransaction || !broken_.empty()) SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_ROLLBACK);
+    SQLDisconnect(session_.dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, session_.dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
   }
 
   void Execute(const std::string& sql) override {
-    RefuseWhenBroken();
+    Refuse();
     RequireSingle(sql);
     rows_ = -1;
-    Statement st(dbc_, timeout_);
+    Statement st(session_);
     if (!st.Run(sql)) {
       rows_ = 0;
       return;
@@ -317,39 +425,43 @@ class OdbcEngine : public Engine {
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool, ResultSet& head) override {
-    RefuseWhenBroken();
+    Refuse();
     RequireSingle(sql);
-    auto st = std::make_unique<Statement>(dbc_, timeout_);
+    auto st = std::make_unique<Statement>(session_);
     if (!st->Run(sql)) return std::make_unique<OdbcCursor>(nullptr, head);
     return std::make_unique<OdbcCursor>(std::move(st), head);
   }
 
   void Begin() override {
-    RefuseWhenBroken();
+    Refuse();
     SetAutocommit(false);
-    inTransaction_ = true;
+    session_.inTransaction = true;
+    session_.worked = false;
   }
   void Commit() override {
-    RefuseWhenBroken();
-    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
-    inTransaction_ = false;
+    Refuse();
+    session_.Check(SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_COMMIT), SQL_HANDLE_DBC, session_.dbc, "SQLEndTran");
+    session_.inTransaction = false;
     SetAutocommit(true);
   }
-  // A rollback that fails leaves the connection unusable: switching back to
-  // committing each statement would commit whatever of the transaction the
-  // server may still hold, and a driver that lost track of the transaction
-  // would run the next ones outside any. Every further step is refused; the
-  // close rolls back and disconnects, and the server discards what nobody
-  // committed.
+  // A rollback after the server ended the transaction finds nothing left to
+  // undo, and leaves the connection ready for the next one. A rollback that
+  // fails leaves the connection unusable: switching back to committing each
+  // statement would commit whatever of the transaction the server may still
+  // hold, and a driver that lost track of the transaction would run the next
+  // ones outside any. Every further step is refused; the close rolls back and
+  // disconnects, and the server discards what nobody committed.
   void Rollback() override {
-    inTransaction_ = false;
+    session_.inTransaction = false;
+    session_.ended.reset();
     if (!broken_.empty()) return;
     try {
-      Check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_, "SQLEndTran");
+      session_.Check(SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_ROLLBACK), SQL_HANDLE_DBC, session_.dbc,
+                     "SQLEndTran");
     } catch (const Error& e) {
       broken_ = std::string(e.what()) + " (the transaction could not be rolled back: the connection takes no "
                                         "more statements until it is closed)";
-      throw DatabaseFailure(broken_);
+      throw DatabaseFailure(broken_, e.codes());
     }
     SetAutocommit(true);
   }
@@ -361,20 +473,22 @@ class OdbcEngine : public Engine {
     if (!IsSingleStatement(sql)) throw Error("Characters found after end of SQL statement.");
   }
 
-  void RefuseWhenBroken() const {
+  // A connection whose rollback failed takes nothing more; one whose
+  // transaction the server ended takes nothing more until the rollback.
+  void Refuse() const {
     if (!broken_.empty()) throw DatabaseFailure(broken_);
+    session_.RefuseAfterEnd();
   }
 
   void SetAutocommit(bool on) {
-    Check(SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
-                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
-          SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr");
+    session_.Check(SQLSetConnectAttrW(session_.dbc, SQL_ATTR_AUTOCOMMIT,
+                                      reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                      SQL_IS_UINTEGER),
+                   SQL_HANDLE_DBC, session_.dbc, "SQLSetConnectAttr");
   }
 
   SQLHENV env_ = SQL_NULL_HENV;
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
-  int timeout_;
-  bool inTransaction_ = false;
+  Session session_;
   std::string broken_;  // why the connection takes no more statements
   std::int64_t rows_ = -1;
 };

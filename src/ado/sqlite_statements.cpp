@@ -99,8 +99,10 @@ void ThrowStepError(sqlite3* db) {
 }
 
 void ThrowEngineError(sqlite3* db, const std::string& message) {
-  if (IsSqliteFailure(sqlite3_extended_errcode(db))) throw DatabaseFailure(message);
-  throw Error(message);
+  EngineCodes codes;
+  codes.source = ErrorSource::kEmbedded;
+  codes.sqliteCode = sqlite3_extended_errcode(db);
+  ThrowEngineError(message, std::move(codes));
 }
 
 StatementCache::~StatementCache() {

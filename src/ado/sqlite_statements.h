@@ -71,7 +71,8 @@ inline StatementLease::Header* StatementLease::header() const { return slot_ ? &
 // the file that the other program is writing.
 [[noreturn]] void ThrowStepError(sqlite3* db);
 
-// Raises `message` as the kind of error the connection's last result code is.
+// Raises `message` with the connection's last result code, as the kind of
+// error that code is.
 [[noreturn]] void ThrowEngineError(sqlite3* db, const std::string& message);
 
 class StatementCache {

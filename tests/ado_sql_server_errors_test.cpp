@@ -1,0 +1,192 @@
+// Errors of SQL Server through ODBC, as FreeTDS and Microsoft's driver report
+// them: the tests' wrapping driver plays FreeTDS connected to SQL Server in
+// front of the SQLite ODBC driver, and reports a failing statement with the
+// server's SQLSTATE, native error and message, rolling the transaction back
+// where the server would. After an error inside a transaction the connection
+// asks the server whether the transaction still stands; one that is gone is
+// a failure of the database whatever the driver called it, every further
+// step says so until the rollback, and the rollback leaves the connection
+// ready for the next transaction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "ado/ado.h"
+#include "fixtures/odbc_driver.h"
+#include "fixtures/raised_error.h"
+#include "fixtures/server_shim.h"
+#include "fixtures/sqlite_file.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using fixtures::OdbcDriver;
+using fixtures::ServerShim;
+
+const char* const kDeadlock =
+    "[FreeTDS][SQL Server]Transaction (Process ID 57) was deadlocked on lock resources with another process and has "
+    "been chosen as the deadlock victim. Rerun the transaction.";
+const char* const kTriggerEnded = "[FreeTDS][SQL Server]The transaction ended in the trigger. The batch has been aborted.";
+const char* const kInvalidObject = "[FreeTDS][SQL Server]Invalid object name 'NoSuchTable'.";
+const char* const kFailing = "Select PartID From NoSuchTable";  // fails in the SQLite ODBC driver
+
+class SqlServerErrors : public ::testing::Test {
+ protected:
+  SqlServerErrors() { (void)OdbcDriver::GetWrapped(); }
+
+  void SetUp() override {
+    if (!OdbcDriver::GetWrapped().available()) GTEST_SKIP() << "SQLite ODBC driver (libsqliteodbc) not installed";
+    fixtures::SqliteFile(path).Exec("CREATE TABLE Pta7 (PartID int)");
+  }
+
+  // Opens the connection, through the driver playing SQL Server unless
+  // `server` is false.
+  void Open(bool server = true, bool answersTrancount = true) {
+    if (server) shim.emplace(answersTrancount);
+    cn.SetConnectionString(OdbcDriver::ConnectionString(path));
+    cn.Open();
+  }
+
+  // Runs the failing statement, reported as the server's message; the error
+  // it raised.
+  fixtures::RaisedError Fail(const char* state, long native, const char* message, bool endsTransaction) {
+    shim->ReportNextError(state, native, message, endsTransaction);
+    return FailAsItIs();
+  }
+  fixtures::RaisedError FailAsItIs() {
+    auto e = fixtures::RaisedBy([&] { cn.Execute(kFailing); });
+    EXPECT_TRUE(e.raised) << "no error";
+    return e;
+  }
+
+  long Count(const std::string& where) { return fixtures::SqliteFile(path, false).Count("Pta7", where); }
+
+  fixtures::TempDir dir;
+  std::string path = dir.file("parvex.db");
+  std::optional<ServerShim> shim;
+  ado::Connection cn;
+};
+
+struct InTransactionCase {
+  const char* name;
+  const char* state;
+  long native;
+  const char* message;
+  bool endsTransaction;   // the server rolls the transaction back with the message
+  bool answersTrancount;  // false: asking the server fails too
+  bool failure;
+  const char* added;      // what the error adds to the server's message
+};
+
+void PrintTo(const InTransactionCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kEnded = " (the server ended the transaction and undid it)";
+const char* const kNotAsked = " (whether the server still holds the transaction could not be asked: ";
+
+const InTransactionCase kInTransaction[] = {
+    {"DeadlockThroughFreeTds", "42000", 1205, kDeadlock, true, true, true, kEnded},
+    {"DeadlockThroughMicrosoftsDriver", "40001", 1205, kDeadlock, true, true, true, kEnded},
+    // A number in no list: only the server's answer tells that the
+    // transaction is gone.
+    {"TriggerEndedTheTransaction", "42000", 3609, kTriggerEnded, true, true, true, kEnded},
+    // The question fails as well: the error is still the statement's, and
+    // a transaction nobody can vouch for is taken as gone.
+    {"QuestionFails", "42000", 3609, kTriggerEnded, true, false, true, kNotAsked},
+    // The statement's own error: the transaction stands and goes on.
+    {"InvalidObjectName", "42S02", 208, kInvalidObject, false, true, false, ""},
+};
+
+class InTransaction : public SqlServerErrors, public ::testing::WithParamInterface<InTransactionCase> {};
+
+TEST_P(InTransaction, AGoneTransactionFailsAndIsRefusedUntilTheRollback) {
+  const InTransactionCase& c = GetParam();
+  Open(true, c.answersTrancount);
+  cn.BeginTrans();
+  cn.Execute("Insert Into Pta7 (PartID) Values( 10 )");
+  const auto e = Fail(c.state, c.native, c.message, c.endsTransaction);
+  EXPECT_EQ(e.failure, c.failure) << e.what;
+  EXPECT_EQ(e.what.rfind(std::string(c.message) + " (" + c.state + ")" + c.added, 0), 0u) << e.what;
+  EXPECT_EQ(e.codes.source, ado::ErrorSource::kSqlServer);
+  ASSERT_EQ(e.codes.records.size(), 1u);  // the statement's record, not the question's
+  EXPECT_EQ(e.codes.records[0].state, c.state);
+  EXPECT_EQ(e.codes.records[0].native, c.native);
+  EXPECT_EQ(e.codes.transactionGone, c.failure);
+
+  if (!c.failure) {
+    cn.Execute("Insert Into Pta7 (PartID) Values( 11 )");
+    cn.CommitTrans();
+    EXPECT_EQ(Count("PartID IN (10, 11)"), 2);
+    return;
+  }
+  // Nothing more of the transaction runs on its own.
+  ado::Recordset rs;
+  for (const std::function<void()>& step : std::initializer_list<std::function<void()>>{
+           [&] { cn.Execute("Insert Into Pta7 (PartID) Values( 11 )"); },
+           [&] { rs.Open("Select PartID From Pta7", cn); }, [&] { cn.CommitTrans(); }}) {
+    const auto refused = fixtures::RaisedBy(step);
+    EXPECT_TRUE(refused.failure) << "a step ran after the server ended the transaction";
+    EXPECT_EQ(refused.what, e.what);
+    EXPECT_TRUE(refused.codes.transactionGone);
+  }
+  EXPECT_TRUE(cn.InTransaction());
+  cn.RollbackTrans();
+  EXPECT_EQ(Count("PartID IN (10, 11)"), 0);
+
+  // Ready for the next transaction, and back to committing each statement.
+  cn.BeginTrans();
+  cn.Execute("Insert Into Pta7 (PartID) Values( 12 )");
+  cn.CommitTrans();
+  cn.Execute("Insert Into Pta7 (PartID) Values( 13 )");
+  EXPECT_EQ(Count("PartID IN (12, 13)"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, InTransaction, ::testing::ValuesIn(kInTransaction),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Before any statement of the transaction succeeded the server holds none
+// (its drivers begin it with the first statement that reads or writes a
+// table): an error there does not make one gone.
+TEST_F(SqlServerErrors, AnErrorBeforeTheTransactionHeldWorkIsTheStatements) {
+  Open();
+  cn.BeginTrans();
+  const auto e = Fail("42S02", 208, kInvalidObject, false);
+  EXPECT_FALSE(e.failure) << e.what;
+  EXPECT_FALSE(e.codes.transactionGone);
+  cn.Execute("Insert Into Pta7 (PartID) Values( 20 )");
+  cn.CommitTrans();
+  EXPECT_EQ(Count("PartID = 20"), 1);
+}
+
+// Committing each statement, nothing is asked: the message decides.
+TEST_F(SqlServerErrors, OutsideATransactionTheMessageDecides) {
+  Open();
+  const auto trigger = Fail("42000", 3609, kTriggerEnded, false);
+  EXPECT_FALSE(trigger.failure) << trigger.what;
+  const auto deadlock = Fail("42000", 1205, kDeadlock, false);
+  EXPECT_TRUE(deadlock.failure) << deadlock.what;
+  EXPECT_FALSE(deadlock.codes.transactionGone);
+  cn.Execute("Insert Into Pta7 (PartID) Values( 30 )");
+  EXPECT_EQ(Count("PartID = 30"), 1);
+}
+
+// The SQLite ODBC driver is known by its name: its native errors are SQLite's
+// result codes, and no SQL Server is asked about its transactions (the
+// question would fail there and make every error a failure).
+TEST_F(SqlServerErrors, TheSqliteOdbcDriverIsJudgedByItsEnginesCodes) {
+  Open(false);
+  cn.BeginTrans();
+  cn.Execute("Insert Into Pta7 (PartID) Values( 40 )");
+  const auto e = FailAsItIs();
+  EXPECT_FALSE(e.failure) << e.what;
+  EXPECT_EQ(e.codes.source, ado::ErrorSource::kSqliteOdbc);
+  ASSERT_EQ(e.codes.records.size(), 1u);
+  EXPECT_EQ(e.codes.records[0].state, "HY000");
+  EXPECT_EQ(e.codes.records[0].native, 1);  // SQLITE_ERROR: no such table
+  cn.CommitTrans();
+  EXPECT_EQ(Count("PartID = 40"), 1);
+}
+
+}  // namespace
