@@ -103,13 +103,14 @@ void LossReport::UndoIgnoringAllButLoss(const std::function<void()>& step) {
   } catch (const ado::EntriesNotSaved& e) {
     if (lost_) return;
     text_ += (text_.empty() ? "" : "\n") + std::string(e.what());
+    stepCodes_ = e.codes();
     lost_ = lostByStep_ = true;
   } catch (...) {
   }
 }
 
 void LossReport::Rethrow() const {
-  if (lostByStep_) throw ado::EntriesNotSaved(text_);
+  if (lostByStep_) throw ado::EntriesNotSaved(text_, stepCodes_);
   throw;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/error.h"
 #include "frame/form.h"
 #include "frame/update_row.h"
 
@@ -70,6 +71,7 @@ class LossReport {
   std::string text_;
   bool lost_ = false;
   bool lostByStep_ = false;
+  ado::EngineCodes stepCodes_;  // the engine's codes of the step's loss
 };
 
 // Dispatch to the routines of the checked schema label (f.routines, set by

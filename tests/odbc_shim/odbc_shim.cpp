@@ -3,7 +3,8 @@
 // wraps (the SQLite ODBC driver, named by ODBC_SHIM_DRIVER_VARIABLE), and,
 // when a test tells it to (odbc_shim.h), answers as FreeTDS connected to SQL
 // Server does: the names of the driver and of the server, the server's
-// "SELECT @@TRANCOUNT", and an error reported with the SQLSTATE and native
+// "SELECT @@TRANCOUNT", the SQLSTATE of a statement's own error (42000, not
+// the SQLite ODBC driver's HY000), and an error reported with the SQLSTATE and native
 // error that FreeTDS gives to one of the server's messages (a deadlock's
 // victim is 42000 with native error 1205), after which the server has rolled
 // the transaction back.
@@ -172,6 +173,38 @@ SQLRETURN PutRecord(const Record& r, SQLCHAR* state, SQLINTEGER* native, SQLCHAR
   if (state) PutText(r.state, state, 6, nullptr);
   if (native) *native = static_cast<SQLINTEGER>(r.native);
   return PutText(r.message, message, size, length);
+}
+
+// While it acts as SQL Server, an error of the wrapped driver's own (the
+// SQLite ODBC driver gives HY000 with SQLite's result code for every error)
+// is given the SQLSTATE that FreeTDS gives a statement's error of the server:
+// a constraint 23000, any other error of the statement (a missing table, an
+// index that is there already, a syntax error) 42000. A failure of the
+// database file (a read, a full disk, a lock) stays the general error HY000.
+bool ActsAsSqlServer() {
+  std::lock_guard lock(S().mutex);
+  return S().actAsSqlServer;
+}
+
+void AsSqlServerReports(SQLRETURN rc, SQLCHAR* state, SQLINTEGER* native) {
+  if (!SQL_SUCCEEDED(rc) || !state || !native || std::strcmp(reinterpret_cast<char*>(state), "HY000") != 0 ||
+      !ActsAsSqlServer())
+    return;
+  switch (*native) {
+    case 1:   // an error of the statement
+    case 12:  // unknown operation
+    case 17:  // the schema changed
+    case 18:  // too big
+    case 20:  // a value of the wrong type
+    case 25:  // a parameter out of range
+      std::memcpy(state, "42000", 6);
+      break;
+    case 19:  // a constraint
+      std::memcpy(state, "23000", 6);
+      break;
+    default:
+      break;
+  }
 }
 
 bool IsTrancountQuery(const SQLCHAR* text, SQLINTEGER length) {
@@ -358,7 +391,11 @@ SQLRETURN SQL_API SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value, S
 SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT rec, SQLCHAR* state, SQLINTEGER* native,
                                 SQLCHAR* message, SQLSMALLINT size, SQLSMALLINT* length) {
   const auto ours = ReportedFor(h);
-  if (!ours) return WRAPPED(SQLGetDiagRec)(type, h, rec, state, native, message, size, length);
+  if (!ours) {
+    const SQLRETURN rc = WRAPPED(SQLGetDiagRec)(type, h, rec, state, native, message, size, length);
+    AsSqlServerReports(rc, state, native);
+    return rc;
+  }
   if (rec != 1) return SQL_NO_DATA;
   return PutRecord(ours->record, state, native, message, size, length);
 }
@@ -379,13 +416,23 @@ SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT rec
   }
   if (ours && rec == 1 && field == SQL_DIAG_MESSAGE_TEXT)
     return PutText(ours->record.message, static_cast<SQLCHAR*>(info), size, length);
-  return WRAPPED(SQLGetDiagField)(type, h, rec, field, info, size, length);
+  const SQLRETURN rc = WRAPPED(SQLGetDiagField)(type, h, rec, field, info, size, length);
+  if (!ours && field == SQL_DIAG_SQLSTATE && info && size >= 6) {
+    SQLINTEGER native = 0;
+    if (SQL_SUCCEEDED(WRAPPED(SQLGetDiagField)(type, h, rec, SQL_DIAG_NATIVE, &native, 0, nullptr)))
+      AsSqlServerReports(rc, static_cast<SQLCHAR*>(info), &native);
+  }
+  return rc;
 }
 
 SQLRETURN SQL_API SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT h, SQLCHAR* state, SQLINTEGER* native,
                            SQLCHAR* message, SQLSMALLINT size, SQLSMALLINT* length) {
   const auto ours = h ? ReportedFor(h) : std::nullopt;
-  if (!ours) return WRAPPED(SQLError)(env, dbc, h, state, native, message, size, length);
+  if (!ours) {
+    const SQLRETURN rc = WRAPPED(SQLError)(env, dbc, h, state, native, message, size, length);
+    AsSqlServerReports(rc, state, native);
+    return rc;
+  }
   if (ours->taken) return SQL_NO_DATA;
   {
     std::lock_guard lock(S().mutex);
