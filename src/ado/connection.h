@@ -66,6 +66,8 @@ class Engine {
   virtual std::int64_t RowsAffected() const { return -1; }
   // The rowid of the last row inserted, where the engine has rowids.
   virtual std::optional<std::int64_t> LastInsertRowid() const { return std::nullopt; }
+  // See Connection::HoldFile.
+  virtual std::shared_ptr<const void> HoldFile() const { return nullptr; }
 };
 
 // Hooks a connection calls; the window hands the same hooks to every connection
@@ -202,6 +204,11 @@ class Connection {
   // Rows changed by the last Execute (-1 when the engine cannot tell).
   std::int64_t RecordsAffected() const;
   std::optional<std::int64_t> LastInsertRowid() const;
+  // On the embedded engine: counts as the program's connection to the file
+  // until the result goes, so that closing this connection and opening
+  // another one on the file meanwhile leaves its journal mode as it is
+  // (rather than put it back, to be switched to WAL again by the next write).
+  std::shared_ptr<const void> HoldFile() const;
   // Expires when this connection object goes, so a recordset can tell that
   // the connection it was opened on no longer exists.
   std::weak_ptr<const void> Lifetime() const { return lifetime_; }

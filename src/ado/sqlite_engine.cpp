@@ -483,6 +483,7 @@ class SqliteEngine : public Engine, private StepFailures {
   bool Embedded() const override { return true; }
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
+  std::shared_ptr<const void> HoldFile() const override { return std::make_shared<FoundJournalMode>(path_); }
 
  private:
   static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";

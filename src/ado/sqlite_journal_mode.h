@@ -16,9 +16,11 @@ namespace ado::detail {
 
 class FoundJournalMode {
  public:
-  // A connection of the program opens the file at `path`.
+  // A connection of the program opens the file at `path` (or holds it for
+  // one, see Connection::HoldFile).
   explicit FoundJournalMode(const std::string& path);
-  // Counts the connection out when Close was not reached (a failed open).
+  // Counts the connection out when Close was not reached (a failed open, a
+  // hold): the file keeps its mode, and the switch is remembered.
   ~FoundJournalMode();
   FoundJournalMode(const FoundJournalMode&) = delete;
   FoundJournalMode& operator=(const FoundJournalMode&) = delete;
