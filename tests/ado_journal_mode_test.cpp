@@ -12,6 +12,7 @@
 
 #include "ado/ado.h"
 #include "fixtures/access_connection.h"
+#include "fixtures/failing_disk.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 
@@ -140,6 +141,27 @@ TEST_P(KeptOpen, ByAnotherProgramTheFileStaysInWalAndTheCloseSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Notes, KeptOpen, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "ThroughTheHook" : "OnStandardError"); });
+
+// A close that cannot put the file back for an error of the disk says so
+// with the engine's message; the file, still in WAL, loses nothing.
+TEST_F(JournalMode, ACloseThatFailsToPutTheFileBackGivesTheEnginesError) {
+  std::vector<std::string> heard;
+  hooks->onLeftInWal = [&](const std::string& file, const std::string& error) {
+    heard.push_back(file + "|" + error);
+  };
+  {
+    fixtures::FailingDisk disk;
+    auto cn = Open();
+    Insert(*cn, 1);
+    Insert(*cn, 2);
+    cn->Execute("Insert Into T Values( 3, hex(randomblob(20000)) )");  // pages to copy into the file
+    disk.FailReads(1000);
+    cn->Close();
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard.front(), path + "|disk I/O error");
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
 
 // Runs that commit nothing leave the file byte for byte as they found it,
 // and nothing beside it, in either mode.

@@ -1,13 +1,10 @@
 // The embedded engine: an SQLite file opened in place of an Access file.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -19,6 +16,7 @@
 #include "ado/sql_text.h"
 #include "ado/batch_timing.h"
 #include "ado/sqlite_journal_mode.h"
+#include "ado/sqlite_lock_wait.h"
 #include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
 #include "ado/sqlite_transaction_state.h"
@@ -86,15 +84,6 @@ std::uint32_t ChangeCounter(sqlite3* db) {
 }
 
 bool IsWal(const std::string& journalMode) { return EqualsIgnoringCase(journalMode, "wal"); }
-
-// Sets a flag for as long as it lives.
-struct FlagWhile {
-  explicit FlagWhile(bool& f) : flag(f) { flag = true; }
-  ~FlagWhile() { flag = false; }
-  FlagWhile(const FlagWhile&) = delete;
-  FlagWhile& operator=(const FlagWhile&) = delete;
-  bool& flag;
-};
 
 enum class ColumnKind : unsigned char { AsStored, Currency, Bool };
 
@@ -276,14 +265,18 @@ class SqliteCursor : public Cursor {
 
 class SqliteEngine : public Engine, private StepFailures {
  public:
-  // Opening reads nothing of the file: a wait for another program begins
-  // with the first statement, as part of it.
+  // Opening takes no lock on the file (only the first bytes of its header
+  // are read): a wait for another program comes with the first statement,
+  // as part of it.
   SqliteEngine(const std::string& path, int commandTimeout, std::shared_ptr<ConnectionHooks> hooks)
-      : path_(path), hooks_(std::move(hooks)), db_(OpenFile(path)), transaction_(db_), journal_(path) {
+      : path_(path),
+        hooks_(std::move(hooks)),
+        db_(OpenFile(path)),
+        transaction_(db_),
+        journal_(path),
+        wait_(db_, path, commandTimeout, hooks_) {
     try {
       sqlite3_extended_result_codes(db_, 1);
-      busyMs_ = commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX;
-      sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
       Run(kJournalSizeLimit);
       counterAtOpen_ = ChangeCounter(db_);
       statistics_ = std::make_unique<PlannerStatistics>(db_);
@@ -319,22 +312,24 @@ class SqliteEngine : public Engine, private StepFailures {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (statistics_) statistics_->AtClose();
     // The statistics are written first, in the mode the run wrote in.
+    std::optional<std::string> keptInWal;
     try {
-      std::optional<std::string> keptInWal;
       journal_.Close([&] {
         keptInWal = PutBackRollbackJournal();
         return !keptInWal;
       });
-      sqlite3_close_v2(db_);
+    } catch (...) {
+    }
+    sqlite3_close_v2(db_);
+    try {
       if (keptInWal) SayKeptInWal(*keptInWal);
     } catch (...) {
-      sqlite3_close_v2(db_);
     }
   }
 
   void Execute(const std::string& sql) override {
     transaction_.RefuseAfterEnd();
-    const FlagWhile statement = CallersStatement();
+    const FlagWhile statement = wait_.CallersStatement();
     changes_ = -1;
     try {
       auto st = statements_->Prepare(sql);
@@ -349,7 +344,7 @@ class SqliteEngine : public Engine, private StepFailures {
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
     transaction_.RefuseAfterEnd();
-    const FlagWhile statement = CallersStatement();
+    const FlagWhile statement = wait_.CallersStatement();
     StepFailures& failures = *this;
     try {
       StatementLease st;
@@ -377,7 +372,7 @@ class SqliteEngine : public Engine, private StepFailures {
   // is refused the lock at once when another connection wrote meanwhile.
   void Begin() override {
     transaction_.RefuseAfterEnd();
-    const FlagWhile statement = CallersStatement();
+    const FlagWhile statement = wait_.CallersStatement();
     try {
       // A batch begins with its first entry; without batches every
       // transaction is one of its own.
@@ -511,12 +506,13 @@ class SqliteEngine : public Engine, private StepFailures {
   }
 
   // A write is about to begin outside any transaction. A file in
-  // rollback-journal mode is written in that mode until this connection has
-  // changed it: a run undone or stopped before that leaves the file byte for
-  // byte as it was (the engine puts back the pages, and no header was
-  // touched). From the next write on the file is in WAL, so that other
-  // programs go on reading it while a transfer writes; the switch is part of
-  // the caller's statement, and of its wait for another writer.
+  // rollback-journal mode is written in that mode until it has changed since
+  // the connection opened it (by the connection's first commit, as a rule):
+  // a run undone or stopped before that leaves the file byte for byte as it
+  // was (the engine puts back the pages, and no header was touched). From
+  // the next write on the file is in WAL, so that other programs go on
+  // reading it while a transfer writes; the switch is part of the caller's
+  // statement, and of its wait for another writer.
   void BeforeWrite() {
     if (wal_ || !sqlite3_get_autocommit(db_)) return;
     if (IsWal(Run("PRAGMA journal_mode"))) {
@@ -611,72 +607,11 @@ class SqliteEngine : public Engine, private StepFailures {
     return first;
   }
 
-  // A statement of the caller begins (Execute, Open, Begin): every wait for
-  // another writer until it ends, the switch to WAL before it included, is one
-  // wait, with one limit and one announcement.
-  [[nodiscard]] FlagWhile CallersStatement() {
-    waitStarted_ = false;
-    return FlagWhile(inStatement_);
-  }
-
-  // Some statements (the switch of the journal mode, the start of a write
-  // transaction while another connection holds the write lock) are refused at
-  // once as busy, without the busy handler: they are tried again until the
-  // wait has lasted the busy timeout.
+  // One of the engine's own statements that another connection's lock may
+  // refuse at once (see LockWait::RetryWhileBusy).
   std::string RunWaitingForLock(const std::string& sql) {
-    for (;;) {
-      try {
-        return Run(sql);
-      } catch (const Error&) {
-        if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) throw;
-        if (!waitStarted_) StartWait(Clock::now());
-        if (Clock::now() - waitStart_ >= std::chrono::milliseconds(busyMs_) || WaitEnded()) throw;
-        SleepUnlessEnded(std::chrono::milliseconds(20));
-      }
-    }
+    return wait_.RetryWhileBusy([&] { return Run(sql); });
   }
-
-  // The engine's busy handler: a statement that needs a lock another
-  // connection holds waits in sleeps that grow as those of SQLite's own
-  // handler do (1 ms up to 100 ms), until the busy timeout has passed since
-  // the wait began. The hooks hear once that a wait began and may end it
-  // between two sleeps. 0 gives up: the statement fails as busy.
-  static int OnBusy(void* self, int count) noexcept {
-    try {
-      return static_cast<SqliteEngine*>(self)->WaitForLock(count) ? 1 : 0;
-    } catch (...) {
-      return 0;
-    }
-  }
-
-  bool WaitForLock(int count) {
-    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const auto now = Clock::now();
-    // Outside a statement of the caller (a commit, the next row of a query)
-    // each time the engine meets a lock is a wait of its own.
-    if (!waitStarted_ || (count == 0 && !inStatement_)) StartWait(now);
-    const auto left = std::chrono::milliseconds(busyMs_) - (now - waitStart_);
-    if (left <= Clock::duration::zero() || WaitEnded()) return false;
-    const int step = kSleepsMs[std::min<std::size_t>(static_cast<std::size_t>(count), std::size(kSleepsMs) - 1)];
-    SleepUnlessEnded(std::min<Clock::duration>(std::chrono::milliseconds(step), left));
-    return !WaitEnded();
-  }
-
-  void StartWait(Clock::time_point now) {
-    waitStarted_ = true;
-    waitStart_ = now;
-    if (hooks_ && hooks_->onWaitForWriter) hooks_->onWaitForWriter(path_, busyMs_ / 1000);
-  }
-
-  // Sleeps in slices of 10 ms at most, so that a request to end the wait is
-  // heard at once.
-  void SleepUnlessEnded(Clock::duration d) {
-    const auto until = Clock::now() + d;
-    for (auto now = Clock::now(); now < until && !WaitEnded(); now = Clock::now())
-      std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(10)));
-  }
-
-  bool WaitEnded() const { return hooks_ && hooks_->endWait && hooks_->endWait(); }
 
   // The engine's progress handler: nonzero interrupts the running statement.
   // Only a statement inside a transaction is interrupted, and none of the
@@ -698,13 +633,10 @@ class SqliteEngine : public Engine, private StepFailures {
   sqlite3* db_;
   TransactionState transaction_;
   FoundJournalMode journal_;
-  Clock::time_point waitStart_;
-  bool waitStarted_ = false;  // a wait for another writer began in the caller's statement
-  bool inStatement_ = false;  // a statement of the caller runs (Execute, Open, Begin)
+  LockWait wait_;
   bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
   bool wal_ = false;  // the file is in WAL, as far as this connection knows
   std::uint32_t counterAtOpen_ = 0;  // the file's change counter when it was opened
-  int busyMs_ = 0;
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open
   BatchTiming timing_;
