@@ -52,8 +52,23 @@ class AdoLocking : public ::testing::Test {
   }
   std::unique_ptr<ado::Connection> Open() { return fixtures::OpenAccessConnection(path, 20); }
 
+  // A connection whose waits for another writer are heard in `heard`, each
+  // as its file and limit.
+  std::unique_ptr<ado::Connection> OpenHeard(int commandTimeout) {
+    auto hooks = std::make_shared<ado::ConnectionHooks>();
+    hooks->onWaitForWriter = [this](const std::string& file, int seconds) {
+      heard.push_back(file + " " + std::to_string(seconds));
+    };
+    auto cn = std::make_unique<ado::Connection>(hooks);
+    cn->SetConnectionString(AccessConnectionString(path));
+    cn->CommandTimeout = commandTimeout;
+    cn->Open();
+    return cn;
+  }
+
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
+  std::vector<std::string> heard;
 };
 
 TEST_F(AdoLocking, TransactionWaitsForAnotherWritersLock) {
@@ -110,25 +125,19 @@ TEST_F(AdoLocking, ReadThenWriteTransactionsSurviveAStreamOfCommits) {
 // nothing of it.
 TEST_F(AdoLocking, ARollbackJournalFileOpensWithoutWaitingAndKeepsItsMode) {
   fixtures::SetJournalMode(path, "DELETE");
-  auto hooks = std::make_shared<ado::ConnectionHooks>();
-  int announcements = 0;
-  hooks->onWaitForWriter = [&](const std::string&, int) { ++announcements; };
   {
     fixtures::SqliteFile other(path, false);
     other.Exec("BEGIN IMMEDIATE");
     other.Exec("INSERT INTO T VALUES( 1000, 'other' )");
-    ado::Connection cn(hooks);
-    cn.SetConnectionString(AccessConnectionString(path));
-    cn.CommandTimeout = 20;
-    cn.Open();
+    auto cn = OpenHeard(20);
     ado::Recordset rs;
-    rs.Open("Select Count(*) As N From T", cn);
+    rs.Open("Select Count(*) As N From T", *cn);
     EXPECT_EQ(rs.Fields("N").ToLong(), 0);  // the other program's row is not committed yet
     rs.Close();
-    cn.Close();
+    cn->Close();
     other.Exec("COMMIT");
   }
-  EXPECT_EQ(announcements, 0);
+  EXPECT_EQ(heard, std::vector<std::string>{});
   EXPECT_FALSE(fixtures::InWal(path));
 }
 
@@ -152,22 +161,14 @@ class OneWait : public AdoLocking, public ::testing::WithParamInterface<WaitCase
 TEST_P(OneWait, IsAnnouncedOnceAndItsErrorNamesTheStatement) {
   const WaitCase& c = GetParam();
   fixtures::SetJournalMode(path, c.mode);
-  auto hooks = std::make_shared<ado::ConnectionHooks>();
-  std::vector<std::string> heard;
-  hooks->onWaitForWriter = [&](const std::string& file, int seconds) {
-    heard.push_back(file + " " + std::to_string(seconds));
-  };
-  ado::Connection cn(hooks);
-  cn.SetConnectionString(AccessConnectionString(path));
-  cn.CommandTimeout = 1;
-  cn.Open();
-  if (c.afterAChange) cn.Execute("Insert Into T Values( 1, 'before' )");
+  auto cn = OpenHeard(1);
+  if (c.afterAChange) cn->Execute("Insert Into T Values( 1, 'before' )");
   const std::string insert = "Insert Into T Values( 2, 'ours' )";
   auto statement = [&] {
-    if (!c.begin) return cn.Execute(insert);
-    cn.BeginTrans();
-    cn.Execute(insert);
-    cn.CommitTrans();
+    if (!c.begin) return cn->Execute(insert);
+    cn->BeginTrans();
+    cn->Execute(insert);
+    cn->CommitTrans();
   };
   fixtures::SqliteFile other(path, false);
   other.Exec("BEGIN IMMEDIATE");
@@ -182,7 +183,7 @@ TEST_P(OneWait, IsAnnouncedOnceAndItsErrorNamesTheStatement) {
               std::string::npos)
         << text;
   }
-  EXPECT_FALSE(cn.InTransaction());
+  EXPECT_FALSE(cn->InTransaction());
   EXPECT_EQ(heard, std::vector<std::string>{path + " 1"});
   other.Exec("COMMIT");
   statement();
@@ -219,15 +220,8 @@ TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
 // The hooks hear once, with the file and the limit, that a statement waits
 // for another writer; a statement that gets the lock after the wait goes on.
 TEST_F(AdoLocking, AWaitIsAnnouncedOnceWithItsFile) {
-  auto hooks = std::make_shared<ado::ConnectionHooks>();
-  std::vector<std::string> heard;
-  hooks->onWaitForWriter = [&](const std::string& file, int seconds) {
-    heard.push_back(file + " " + std::to_string(seconds));
-  };
-  ado::Connection cn(hooks);
-  cn.SetConnectionString(AccessConnectionString(path));
-  cn.CommandTimeout = 20;
-  cn.Open();
+  auto heardConnection = OpenHeard(20);
+  ado::Connection& cn = *heardConnection;
   {
     LockHolder holder(path, 600ms);
     cn.Execute("Insert Into T Values( 1, 'ours' )");  // waits here, through many sleeps

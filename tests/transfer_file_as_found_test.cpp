@@ -153,10 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WritingClick : public ::testing::Test {
  protected:
   WritingClick() {
-    ado::BatchTiming timing;
-    timing.batch = 0ms;
-    timing.pause = 0ms;
-    ado::SetBatchTiming(timing);
+    ado::SetBatchTiming({.batch = 0ms, .pause = 0ms});
     std::vector<fixtures::PartRow> parts;
     std::vector<fixtures::PriceRow> rows;
     for (int i = 1; i <= 20; ++i) {
