@@ -1,13 +1,15 @@
 // A preparation tool on a price list that another program is writing: the
 // tool's run waits for it once, announced once, whatever the file's journal
-// mode, and when the wait runs out the run fails with an error that names
-// the file and the statement that waited; nothing is changed.
+// mode; when the wait runs out the run fails with an error that names the
+// file and the statement that waited, and nothing is changed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "fixtures/prep_fixture.h"
+#include "fixtures/prep_process.h"
 #include "fixtures/prep_support.h"
 #include "fixtures/sqlite_file.h"
 
@@ -47,6 +49,35 @@ TEST_P(ToolWhileAnotherWrites, WaitsOnceAndNamesTheStatementThatWaited) {
   EXPECT_TRUE(fixtures::FileBytes(fx.path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(JournalModes, ToolWhileAnotherWrites, ::testing::Values("DELETE", "WAL"));
+// corrisel-prep in a process of its own, while the test's connection writes
+// the price list: the tool says once that it waits, goes on when the other
+// program commits, and leaves the file in the journal mode it found.
+TEST_P(ToolWhileAnotherWrites, InAProcessOfItsOwnWaitsOnceAndKeepsTheJournalMode) {
+  fixtures::PrepFixture fx({.chunksListed = {1}});
+  fixtures::InsertValues(*fx.Db(), "PriceList_1", {{"Kind", "A"}, {"PartNO", "OLD"}});
+  fx.form.reset();
+  fixtures::SetJournalMode(fx.path, GetParam());
+  const std::string waits = "clear-chunk-tables waits for another program that is writing " + fx.path;
+  {
+    fixtures::SqliteFile other(fx.path, false);
+    other.Exec("BEGIN IMMEDIATE");
+    other.Exec("INSERT INTO PriceNew_Count (Count) VALUES (9)");
+    fixtures::PrepProcess child(CORRISEL_PREP_EXE, fx.dir.file("stderr.txt"),
+                                {"clear-chunk-tables", "--pricelist", fx.path});
+    ASSERT_TRUE(child.ReadUntil(waits)) << child.shown;
+    other.Exec("COMMIT");
+    const int raw = child.Wait();
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << child.Err();
+    EXPECT_EQ(child.shown.find(waits), child.shown.rfind(waits)) << child.shown;
+    EXPECT_NE(child.shown.find("clear-chunk-tables: done\n"), std::string::npos) << child.shown;
+  }
+  EXPECT_EQ(fixtures::InWal(fx.path), std::string(GetParam()) == "WAL");
+  EXPECT_EQ(fixtures::JournalFilesBeside(fx.path), std::vector<std::string>{});
+  EXPECT_EQ(fx.Db()->Count("PriceList_1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, ToolWhileAnotherWrites, ::testing::Values("DELETE", "WAL"),
+                         [](const auto& i) { return std::string(i.param); });
 
 }  // namespace
