@@ -167,11 +167,16 @@ TEST_F(AdoConnection, AccessColumnTypesAndCurrencyWork) {
   rs.Close();
 }
 
+// While it writes (after its first change to a file found in rollback-journal
+// mode, see ado_journal_mode_test.cpp) the engine keeps the file in WAL with
+// synchronous=NORMAL.
 TEST_F(AdoConnection, EmbeddedEngineSettings) {
   ado::Connection cn;
   cn.SetConnectionString(AccessString(path));
   cn.CommandTimeout = 20;
   cn.Open();
+  cn.Execute("Insert Into T Values( 1, 'first' )");
+  cn.Execute("Insert Into T Values( 2, 'second' )");
   ado::Recordset rs;
   rs.Open("PRAGMA journal_mode", cn);
   EXPECT_EQ(rs.Fields(0).ToText(), "wal");

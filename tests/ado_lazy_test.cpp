@@ -27,9 +27,13 @@ std::string PartNo(int id) {
 
 // Part: ID 1..n, PartNO P00001.., Kind '' everywhere, Price 1.5. The index
 // lets "Order By ID" walk the table row by row as the engine is asked for
-// them, instead of sorting every row at the first.
+// them, instead of sorting every row at the first. A new file is in WAL, as
+// a file is while the program writes it: a query of another connection then
+// reads the rows as they were when it began, whatever is committed meanwhile
+// (in rollback-journal mode it would hold up the commit).
 void FillParts(const std::string& path, int n, bool create) {
   fixtures::SqliteFile db(path, create);
+  if (create) db.Exec("PRAGMA journal_mode=WAL");
   db.Exec("CREATE TABLE Part (ID INTEGER, PartNO TEXT COLLATE NOCASE, Kind TEXT, Price Currency)");
   db.Exec("CREATE INDEX Part_ID ON Part (ID)");
   db.Exec("BEGIN");

@@ -1,5 +1,5 @@
-// Another program using the same SQLite file: our transactions and the switch
-// to WAL wait for its locks instead of failing at once.
+// Another program using the same SQLite file: our statements, transactions
+// and the switch to WAL wait for its locks instead of failing at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,8 +52,23 @@ class AdoLocking : public ::testing::Test {
   }
   std::unique_ptr<ado::Connection> Open() { return fixtures::OpenAccessConnection(path, 20); }
 
+  // A connection whose waits for another writer are heard in `heard`, each
+  // as its file and limit.
+  std::unique_ptr<ado::Connection> OpenHeard(int commandTimeout) {
+    auto hooks = std::make_shared<ado::ConnectionHooks>();
+    hooks->onWaitForWriter = [this](const std::string& file, int seconds) {
+      heard.push_back(file + " " + std::to_string(seconds));
+    };
+    auto cn = std::make_unique<ado::Connection>(hooks);
+    cn->SetConnectionString(AccessConnectionString(path));
+    cn->CommandTimeout = commandTimeout;
+    cn->Open();
+    return cn;
+  }
+
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
+  std::vector<std::string> heard;
 };
 
 TEST_F(AdoLocking, TransactionWaitsForAnotherWritersLock) {
@@ -105,31 +120,85 @@ TEST_F(AdoLocking, ReadThenWriteTransactionsSurviveAStreamOfCommits) {
   EXPECT_EQ(fixtures::SqliteFile(path, false).Count("T"), 60);
 }
 
-// A file still in rollback-journal mode is switched to WAL when it is opened;
-// another program's lock on it makes the open wait, not fail.
-TEST_F(AdoLocking, SwitchToWalWaitsForAnotherProgramsLock) {
-  const std::string plain = dir.file("Plain.accdb");
+// A file in rollback-journal mode that another program is writing opens
+// without a wait, is read, and keeps its mode: opening and reading change
+// nothing of it.
+TEST_F(AdoLocking, ARollbackJournalFileOpensWithoutWaitingAndKeepsItsMode) {
+  fixtures::SetJournalMode(path, "DELETE");
   {
-    fixtures::SqliteFile db(plain);
-    db.Exec("PRAGMA journal_mode=DELETE");
-    db.Exec("CREATE TABLE T (ID INTEGER, Name TEXT)");
+    fixtures::SqliteFile other(path, false);
+    other.Exec("BEGIN IMMEDIATE");
+    other.Exec("INSERT INTO T VALUES( 1000, 'other' )");
+    auto cn = OpenHeard(20);
+    ado::Recordset rs;
+    rs.Open("Select Count(*) As N From T", *cn);
+    EXPECT_EQ(rs.Fields("N").ToLong(), 0);  // the other program's row is not committed yet
+    rs.Close();
+    cn->Close();
+    other.Exec("COMMIT");
   }
-  const auto start = Clock::now();
-  std::unique_ptr<ado::Connection> cn;
-  {
-    LockHolder holder(plain, 600ms);
-    cn = std::make_unique<ado::Connection>();
-    cn->SetConnectionString(AccessConnectionString(plain));
-    cn->CommandTimeout = 20;
-    EXPECT_NO_THROW(cn->Open());
-  }
-  EXPECT_GE(Clock::now() - start, 400ms);
-  ASSERT_EQ(cn->State(), 1);
-  ado::Recordset rs;
-  rs.Open("PRAGMA journal_mode", *cn);
-  EXPECT_EQ(rs.Fields(0).ToText(), "wal");
-  rs.Close();
+  EXPECT_EQ(heard, std::vector<std::string>{});
+  EXPECT_FALSE(fixtures::InWal(path));
 }
+
+// One statement waits for another program's write lock once, for the
+// connection's CommandTimeout in all, whatever the file's journal mode and
+// even when the file must be switched to WAL first (its second write on a
+// file in rollback-journal mode): announced once, and its error names the
+// file and the statement that waited. Once the other program has committed,
+// the same statement goes through.
+struct WaitCase {
+  const char* name;
+  const char* mode;   // the file's journal mode
+  bool afterAChange;  // the connection committed a change before
+  bool begin;         // the statement that waits begins a transaction (else an insert)
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class OneWait : public AdoLocking, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(OneWait, IsAnnouncedOnceAndItsErrorNamesTheStatement) {
+  const WaitCase& c = GetParam();
+  fixtures::SetJournalMode(path, c.mode);
+  auto cn = OpenHeard(1);
+  if (c.afterAChange) cn->Execute("Insert Into T Values( 1, 'before' )");
+  const std::string insert = "Insert Into T Values( 2, 'ours' )";
+  auto statement = [&] {
+    if (!c.begin) return cn->Execute(insert);
+    cn->BeginTrans();
+    cn->Execute(insert);
+    cn->CommitTrans();
+  };
+  fixtures::SqliteFile other(path, false);
+  other.Exec("BEGIN IMMEDIATE");
+  other.Exec("INSERT INTO T VALUES( 1000, 'other' )");
+  try {
+    statement();
+    ADD_FAILURE() << "no error";
+  } catch (const ado::DatabaseFailure& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("another program is writing " + path), std::string::npos) << text;
+    EXPECT_NE(text.find("the statement that waited: " + (c.begin ? std::string("BEGIN IMMEDIATE") : insert)),
+              std::string::npos)
+        << text;
+  }
+  EXPECT_FALSE(cn->InTransaction());
+  EXPECT_EQ(heard, std::vector<std::string>{path + " 1"});
+  other.Exec("COMMIT");
+  statement();
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(other.Count("T"), c.afterAChange ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, OneWait,
+    ::testing::Values(WaitCase{"RollbackJournalInsert", "DELETE", false, false},
+                      WaitCase{"RollbackJournalBegin", "DELETE", false, true},
+                      WaitCase{"SwitchToWalThenInsert", "DELETE", true, false},
+                      WaitCase{"SwitchToWalThenBegin", "DELETE", true, true},
+                      WaitCase{"WalInsert", "WAL", false, false}, WaitCase{"WalBegin", "WAL", true, true}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // The wait has its limit: the command timeout. The error names the file.
 TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
@@ -151,15 +220,8 @@ TEST_F(AdoLocking, LockHeldBeyondTheTimeoutEndsTheWaitWithAnError) {
 // The hooks hear once, with the file and the limit, that a statement waits
 // for another writer; a statement that gets the lock after the wait goes on.
 TEST_F(AdoLocking, AWaitIsAnnouncedOnceWithItsFile) {
-  auto hooks = std::make_shared<ado::ConnectionHooks>();
-  std::vector<std::string> heard;
-  hooks->onWaitForWriter = [&](const std::string& file, int seconds) {
-    heard.push_back(file + " " + std::to_string(seconds));
-  };
-  ado::Connection cn(hooks);
-  cn.SetConnectionString(AccessConnectionString(path));
-  cn.CommandTimeout = 20;
-  cn.Open();
+  auto heardConnection = OpenHeard(20);
+  ado::Connection& cn = *heardConnection;
   {
     LockHolder holder(path, 600ms);
     cn.Execute("Insert Into T Values( 1, 'ours' )");  // waits here, through many sleeps

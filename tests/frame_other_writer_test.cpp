@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
@@ -76,14 +77,18 @@ INSTANTIATE_TEST_SUITE_P(Files, WaitForWriter, ::testing::Values(true, false),
 // With chkCreateTable ticked, a drop of the staging table that fails because
 // another program writes Parvex is the error shown, not the "already exists"
 // of the create after it; a staging table that is not there yet is no error,
-// and the create's own failure is shown.
-class CreateTableWhileAnotherWrites : public ::testing::TestWithParam<bool> {};  // with the staging table
+// and the create's own failure is shown. Whatever Parvex's journal mode, the
+// statement waits once (announced once) and its error names it.
+class CreateTableWhileAnotherWrites
+    : public ::testing::TestWithParam<std::tuple<bool, const char*>> {};  // with the staging table; journal mode
 
 TEST_P(CreateTableWhileAnotherWrites, ShowsThatTheDatabaseIsLocked) {
+  const auto [withStagingTable, mode] = GetParam();
   fixtures::ParvexOptions o;
-  o.withPriceList = GetParam();
+  o.withPriceList = withStagingTable;
   TransferFixture fx(o);
   AddWork(fx);
+  fixtures::SetJournalMode(fx.parvexPath, mode);
   fx.form->chkCreateTable.Value = 1;
   {
     OtherWriter other(fx.parvexPath);
@@ -97,13 +102,19 @@ TEST_P(CreateTableWhileAnotherWrites, ShowsThatTheDatabaseIsLocked) {
   EXPECT_NE(m.details.find("database is locked: another program is writing " + fx.parvexPath), std::string::npos)
       << m.details;
   EXPECT_EQ(m.details.find("already exists"), std::string::npos) << m.details;
-  const std::string statement = GetParam() ? "DROP TABLE PriceList" : "Create Table PriceList (";
+  const std::string statement = withStagingTable ? "DROP TABLE PriceList" : "Create Table PriceList (";
+  EXPECT_NE(m.details.find("the statement that waited: " + statement), std::string::npos) << m.details;
   EXPECT_NE(m.details.find("\n\nStatement: " + statement), std::string::npos) << m.details;
-  EXPECT_EQ(fx.Parvex()->HasTable("PriceList"), GetParam());
+  ASSERT_EQ(fx.host.refreshes.size(), 1u);
+  EXPECT_EQ(fx.host.refreshes.front().partNo, corrisel::WaitForWriterText(fx.parvexPath, 20));
+  EXPECT_EQ(fx.Parvex()->HasTable("PriceList"), withStagingTable);
   EXPECT_EQ(fx.Parvex()->Scalar("SELECT Price FROM Pta7 WHERE PartID = 1").ToDouble(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(StagingTable, CreateTableWhileAnotherWrites, ::testing::Values(true, false),
-                         [](const auto& i) { return std::string(i.param ? "There" : "Missing"); });
+INSTANTIATE_TEST_SUITE_P(StagingTable, CreateTableWhileAnotherWrites,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values("DELETE", "WAL")),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) ? "There" : "Missing") + std::get<1>(i.param);
+                         });
 
 }  // namespace

@@ -190,6 +190,8 @@ bool Connection::Embedded() const { return engine_ && engine_->Embedded(); }
 
 std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }
 
+std::shared_ptr<const void> Connection::HoldFile() const { return engine_ ? engine_->HoldFile() : nullptr; }
+
 std::optional<std::int64_t> Connection::LastInsertRowid() const {
   return engine_ ? engine_->LastInsertRowid() : std::nullopt;
 }

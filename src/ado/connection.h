@@ -66,6 +66,8 @@ class Engine {
   virtual std::int64_t RowsAffected() const { return -1; }
   // The rowid of the last row inserted, where the engine has rowids.
   virtual std::optional<std::int64_t> LastInsertRowid() const { return std::nullopt; }
+  // See Connection::HoldFile.
+  virtual std::shared_ptr<const void> HoldFile() const { return nullptr; }
 };
 
 // Hooks a connection calls; the window hands the same hooks to every connection
@@ -77,7 +79,10 @@ struct ConnectionHooks {
   std::function<void(const std::string& connectionString)> onOpen;
   // Called once when a statement of the embedded engine starts to wait for
   // another program that is writing its file, with the file and the longest
-  // wait in seconds (the connection's CommandTimeout).
+  // wait in seconds (the connection's CommandTimeout). The wait lasts that
+  // long in all, however often the statement meets the lock (the switch of
+  // the file to WAL before it included); when it runs out, the statement
+  // fails with an error that names the file and the statement.
   std::function<void(const std::string& file, int seconds)> onWaitForWriter;
   // Asked again and again while such a wait lasts: true ends it at once, and
   // the statement fails as when the wait runs out.
@@ -86,13 +91,19 @@ struct ConnectionHooks {
   // statement of the embedded engine runs inside a transaction: true
   // interrupts it, and it fails ("interrupted"); the engine rolls the whole
   // transaction back itself when the statement was a write, and otherwise the
-  // caller must (the statement may have done its work before it was asked
-  // at its end). Never asked
-  // outside a transaction, nor while the engine begins, commits or rolls back
-  // one: the end of such a statement is asked about too, and an interrupt
-  // there would report as failed what was written. Only connections opened
-  // while the hook is set ask it; the others pay nothing for it.
+  // caller must (the statement may have done its work before it was asked at
+  // its end). Never asked outside a transaction, nor while the engine begins,
+  // commits or rolls back one: the end of such a statement is asked about
+  // too, and an interrupt there would report as failed what was written. Only
+  // connections opened while the hook is set ask it; the others pay nothing
+  // for it.
   std::function<bool()> endStatement;
+  // Called when the embedded engine closes a file that the program switched
+  // from rollback-journal mode to WAL to write it, and cannot put it back:
+  // the file stays in WAL. `error` is empty when another program keeps the
+  // file open (the usual cause), else the engine's message. Without this
+  // hook it is said on standard error.
+  std::function<void(const std::string& file, const std::string& error)> onLeftInWal;
 };
 
 // Whoever holds a query of a connection open with rows still unread (a
@@ -196,6 +207,11 @@ class Connection {
   // Rows changed by the last Execute (-1 when the engine cannot tell).
   std::int64_t RecordsAffected() const;
   std::optional<std::int64_t> LastInsertRowid() const;
+  // On the embedded engine: counts as the program's connection to the file
+  // until the result goes, so that closing this connection and opening
+  // another one on the file meanwhile leaves its journal mode as it is
+  // (rather than put it back, to be switched to WAL again by the next write).
+  std::shared_ptr<const void> HoldFile() const;
   // Expires when this connection object goes, so a recordset can tell that
   // the connection it was opened on no longer exists.
   std::weak_ptr<const void> Lifetime() const { return lifetime_; }

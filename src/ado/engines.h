@@ -23,8 +23,11 @@ class ConnectionStringParts {
   std::vector<std::pair<std::string, std::string>> pairs_;  // key in lower case
 };
 
-// The embedded engine on an existing SQLite file; never creates one. `hooks`
-// (may be null) hear of its waits for other writers and may end them.
+// The embedded engine on an existing SQLite file; never creates one. It
+// leaves the file as it found it: a connection that commits nothing changes
+// no byte of it, and one that writes leaves it in the journal mode it had
+// (see sqlite_journal_mode.h). `hooks` (may be null) hear of its waits for
+// other writers and may end them, and of a file left in WAL.
 std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path, int commandTimeout,
                                          std::shared_ptr<ConnectionHooks> hooks = nullptr);
 

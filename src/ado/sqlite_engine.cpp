@@ -1,23 +1,25 @@
 // The embedded engine: an SQLite file opened in place of an Access file.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "ado/engines.h"
 #include "ado/sql_text.h"
 #include "ado/batch_timing.h"
+#include "ado/sqlite_journal_mode.h"
+#include "ado/sqlite_lock_wait.h"
 #include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
+#include "ado/sqlite_transaction_state.h"
 
 namespace ado::detail {
 
@@ -57,13 +59,31 @@ constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
 // size of each piece of memory the journal takes.)
 [[maybe_unused]] const int kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
 
-bool HasSqliteHeader(const std::string& path) {
-  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-  std::ifstream in(path, std::ios::binary);
-  char head[16] = {};
-  if (!in.read(head, sizeof head)) return false;
-  return std::memcmp(head, kMagic, sizeof head) == 0;
+// Bytes of the file's header as the engine's own file layer reads them. A
+// descriptor of our own would not do: closing it would drop the locks that
+// other connections of the program hold on the file.
+bool ReadHeader(sqlite3* db, unsigned char* out, int n, int offset) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return false;
+  return file->pMethods->xRead(file, out, n, offset) == SQLITE_OK;
 }
+
+bool HasSqliteHeader(sqlite3* db) {
+  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  unsigned char head[16] = {};
+  return ReadHeader(db, head, sizeof head, 0) && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+// The file's change counter (bytes 24 to 27 of its header), which a commit in
+// rollback-journal mode raises only when it wrote pages.
+std::uint32_t ChangeCounter(sqlite3* db) {
+  unsigned char b[4] = {};
+  if (!ReadHeader(db, b, sizeof b, 24)) return 0;
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+bool IsWal(const std::string& journalMode) { return EqualsIgnoringCase(journalMode, "wal"); }
 
 enum class ColumnKind : unsigned char { AsStored, Currency, Bool };
 
@@ -245,28 +265,20 @@ class SqliteCursor : public Cursor {
 
 class SqliteEngine : public Engine, private StepFailures {
  public:
+  // Opening takes no lock on the file (only the first bytes of its header
+  // are read): a wait for another program comes with the first statement,
+  // as part of it.
   SqliteEngine(const std::string& path, int commandTimeout, std::shared_ptr<ConnectionHooks> hooks)
-      : path_(path), hooks_(std::move(hooks)) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-      throw Error("'" + path + "' is a folder, not a database file.");
-    if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
-    if (!HasSqliteHeader(path)) throw Error("Unrecognized database format '" + path + "'.");
-    // A connection is used by one thread at a time: the engine's own locking
-    // of each call is not needed.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw Error(msg + " '" + path + "'");
-    }
+      : path_(path),
+        hooks_(std::move(hooks)),
+        db_(OpenFile(path)),
+        transaction_(db_),
+        journal_(path),
+        wait_(db_, path, commandTimeout, hooks_) {
     try {
       sqlite3_extended_result_codes(db_, 1);
-      busyMs_ = commandTimeout > 0 && commandTimeout < INT_MAX / 1000 ? commandTimeout * 1000 : INT_MAX;
-      sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
-      RunWaitingForLock("PRAGMA journal_mode=WAL");
-      Run("PRAGMA synchronous=NORMAL");
       Run(kJournalSizeLimit);
+      counterAtOpen_ = ChangeCounter(db_);
       statistics_ = std::make_unique<PlannerStatistics>(db_);
       statements_ = std::make_unique<StatementCache>(db_);
       if (hooks_ && hooks_->endStatement)
@@ -299,41 +311,59 @@ class SqliteEngine : public Engine, private StepFailures {
     statements_.reset();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (statistics_) statistics_->AtClose();
+    // The statistics are written first, in the mode the run wrote in.
+    std::optional<std::string> keptInWal;
+    try {
+      journal_.Close([&] {
+        keptInWal = PutBackRollbackJournal();
+        return !keptInWal;
+      });
+    } catch (...) {
+    }
     sqlite3_close_v2(db_);
+    try {
+      if (keptInWal) SayKeptInWal(*keptInWal);
+    } catch (...) {
+    }
   }
 
   void Execute(const std::string& sql) override {
-    RefuseAfterEnd();
+    transaction_.RefuseAfterEnd();
+    const FlagWhile statement = wait_.CallersStatement();
     changes_ = -1;
     try {
       auto st = statements_->Prepare(sql);
+      if (!sqlite3_stmt_readonly(st.get())) BeforeWrite();
       while (st.Step()) {
       }
     } catch (const Error& e) {
-      RaiseFailure(e);
+      RaiseFailure(e, sql);
     }
     changes_ = sqlite3_changes64(db_);
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
-    RefuseAfterEnd();
+    transaction_.RefuseAfterEnd();
+    const FlagWhile statement = wait_.CallersStatement();
     StepFailures& failures = *this;
     try {
+      StatementLease st;
       if (withRowids) {
         auto tied = WithRowid(sql);
         if (!tied.empty()) {
-          StatementLease st;
           try {
             st = statements_->Prepare(tied);
           } catch (const Error&) {
             // No rowid to be had (a view, a table without rowid): read as written.
           }
-          if (st.get()) return std::make_unique<SqliteCursor>(std::move(st), true, head, failures);
         }
       }
-      return std::make_unique<SqliteCursor>(statements_->Prepare(sql), false, head, failures);
+      const bool rowidFirst = st.get() != nullptr;
+      if (!rowidFirst) st = statements_->Prepare(sql);
+      if (!sqlite3_stmt_readonly(st.get())) BeforeWrite();
+      return std::make_unique<SqliteCursor>(std::move(st), rowidFirst, head, failures);
     } catch (const Error& e) {
-      RaiseFailure(e);
+      RaiseFailure(e, sql);
     }
   }
 
@@ -341,32 +371,33 @@ class SqliteEngine : public Engine, private StepFailures {
   // for another writer like any statement does; a deferred one that reads first
   // is refused the lock at once when another connection wrote meanwhile.
   void Begin() override {
-    RefuseAfterEnd();
+    transaction_.RefuseAfterEnd();
+    const FlagWhile statement = wait_.CallersStatement();
     try {
       // A batch begins with its first entry; without batches every
       // transaction is one of its own.
       if (!batched_ || sqlite3_get_autocommit(db_)) {
-        RunWaitingForLock("BEGIN IMMEDIATE");
-        transactionOpen_ = true;
-        releasedInBatch_ = 0;
+        BeforeWrite();
+        RunWaitingForLock(kBeginWrite);
+        transaction_.Began();
         batchStart_ = Clock::now();
       }
       if (!batched_) return;
       Run("SAVEPOINT entry");
       statistics_->SavepointBegan();
     } catch (const Error& e) {
-      RaiseFailure(e);
+      RaiseFailure(e, kBeginWrite);
     }
     entryOpen_ = true;
   }
 
   void Commit() override {
-    RefuseAfterEnd();
+    transaction_.RefuseAfterEnd();
     try {
       if (!batched_) {
         if (auto ended = statistics_->Refresh()) throw Error(*ended);
         Run("COMMIT");
-        transactionOpen_ = false;
+        transaction_.Closed();
         return;
       }
       Run("RELEASE entry");
@@ -376,7 +407,7 @@ class SqliteEngine : public Engine, private StepFailures {
       RaiseFailure(e);
     }
     entryOpen_ = false;
-    ++releasedInBatch_;
+    transaction_.Released();
     if (Clock::now() - batchStart_ < timing_.batch) return;
     CommitBatch();
     // Now and then the lock stays free long enough for a waiting writer.
@@ -394,7 +425,7 @@ class SqliteEngine : public Engine, private StepFailures {
     RaisePendingEnd();
     if (!batched_) {
       Run("ROLLBACK");
-      transactionOpen_ = false;
+      transaction_.Closed();
       return;
     }
     // The entry ended with a failed commit of its batch, which rolled it back.
@@ -405,7 +436,7 @@ class SqliteEngine : public Engine, private StepFailures {
       Run("RELEASE entry");
     } catch (const Error& e) {
       // Part of the entry may still be in the batch: none of it may be written.
-      const bool lost = releasedInBatch_ > 0;
+      const bool lost = transaction_.HoldsReleasedEntries();
       DropBatch();
       if (lost)
         throw EntriesNotSaved(std::string(e.what()) + " (the entry could not be rolled back, nor the batch with it "
@@ -417,7 +448,10 @@ class SqliteEngine : public Engine, private StepFailures {
     CommitBatch();
   }
 
-  void SetBatched(bool batched) override { batched_ = batched; }
+  void SetBatched(bool batched) override {
+    batched_ = batched;
+    transaction_.SetBatched(batched);
+  }
 
   // An open entry is left alone, even when the engine has ended its
   // transaction: its own next step says so. Without batches there is nothing
@@ -432,70 +466,116 @@ class SqliteEngine : public Engine, private StepFailures {
       Run("COMMIT");
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
-      const bool lost = releasedInBatch_ > 0;
+      const bool lost = transaction_.HoldsReleasedEntries();
       DropBatch();
       if (lost)
         throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")");
       throw DatabaseFailure(std::string(e.what()) + " (the transaction could not be committed; it held no entry)");
     }
-    transactionOpen_ = false;
-    releasedInBatch_ = 0;
+    transaction_.Closed();
   }
   bool SupportsRowids() const override { return true; }
   bool Embedded() const override { return true; }
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
+  std::shared_ptr<const void> HoldFile() const override { return std::make_shared<FoundJournalMode>(path_); }
 
  private:
-  // Some errors (a full disk or an I/O error in a statement, a failed commit)
-  // make the engine roll back and end the whole transaction itself, entries
-  // released into the batch before included. From then on every statement
-  // would run and be committed on its own, outside the entry it belongs to:
-  // each step of the connection is refused with the error that says so,
-  // until the entry is rolled back or the batch committed (which raise it
-  // once more and leave the connection ready), or the connection closes. The
-  // error is a loss of committed work (EntriesNotSaved) only when entries
-  // had been released into the batch since its last commit; otherwise the
-  // failing entry (or, without batches, the transaction) alone was undone.
-  void NoteEnd(const std::string& cause) {
-    if (!ended_.empty() || !transactionOpen_ || !sqlite3_get_autocommit(db_)) return;
-    transactionOpen_ = false;
-    endedLost_ = batched_ && releasedInBatch_ > 0;
-    releasedInBatch_ = 0;
-    ended_ = cause + (endedLost_ ? std::string(" (the database engine ended the transaction itself: ") +
-                                       kEntriesNotSaved + ")"
-                     : batched_ ? " (the database engine ended the transaction itself: only the failing entry was "
-                                  "undone)"
-                                : " (the database engine ended the transaction itself and undid it)");
+  static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
+
+  // The file, opened but not read beyond its first bytes; never created.
+  static sqlite3* OpenFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+      throw Error("'" + path + "' is a folder, not a database file.");
+    if (!std::filesystem::is_regular_file(path, ec)) throw Error("Could not find file '" + path + "'.");
+    // A connection is used by one thread at a time: the engine's own locking
+    // of each call is not needed.
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw Error(msg + " '" + path + "'");
+    }
+    if (!HasSqliteHeader(db)) {
+      sqlite3_close(db);
+      throw Error("Unrecognized database format '" + path + "'.");
+    }
+    return db;
   }
 
-  [[noreturn]] void RaiseEnd(const std::string& text) const {
-    if (endedLost_) throw EntriesNotSaved(text);
-    throw DatabaseFailure(text);
+  // A write is about to begin outside any transaction. A file in
+  // rollback-journal mode is written in that mode until it has changed since
+  // the connection opened it (by the connection's first commit, as a rule):
+  // a run undone or stopped before that leaves the file byte for byte as it
+  // was (the engine puts back the pages, and no header was touched). From
+  // the next write on the file is in WAL, so that other programs go on
+  // reading it while a transfer writes; the switch is part of the caller's
+  // statement, and of its wait for another writer.
+  void BeforeWrite() {
+    if (wal_ || !sqlite3_get_autocommit(db_)) return;
+    if (IsWal(Run("PRAGMA journal_mode"))) {
+      EnterWal();
+      return;
+    }
+    if (ChangeCounter(db_) == counterAtOpen_) return;
+    if (!IsWal(RunWaitingForLock("PRAGMA journal_mode=WAL"))) return;
+    journal_.SwitchedToWal();
+    EnterWal();
   }
 
-  void RefuseAfterEnd() {
-    NoteEnd("the transaction was ended");
-    if (!ended_.empty()) RaiseEnd(ended_);
+  // In WAL a commit that reaches the log is safe from a crash of the program
+  // without waiting for the disk.
+  void EnterWal() {
+    wal_ = true;
+    Run("PRAGMA synchronous=NORMAL");
+  }
+
+  // At the close, as the program's last connection to the file: a file the
+  // program switched to WAL goes back to rollback-journal mode. Gives why it
+  // stays in WAL: empty when another program keeps it open (a connection of
+  // another program holds a WAL file open, which no wait ends), else the
+  // engine's message; nothing when it is back.
+  std::optional<std::string> PutBackRollbackJournal() {
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    try {
+      if (!IsWal(Run("PRAGMA journal_mode"))) return std::nullopt;
+      if (!IsWal(Run("PRAGMA journal_mode=DELETE"))) return std::nullopt;
+      return std::string();
+    } catch (const Error& e) {
+      if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) return std::string();
+      return std::string(e.what());
+    }
+  }
+
+  void SayKeptInWal(const std::string& error) {
+    if (hooks_ && hooks_->onLeftInWal) {
+      hooks_->onLeftInWal(path_, error);
+      return;
+    }
+    std::cerr << "Corrisel: " << path_ << " stays in WAL journal mode: "
+              << (error.empty() ? "another program has it open" : error) << std::endl;
   }
 
   // Raises the end the engine noted, if any, and forgets it: called by the
   // step that ends the entry (its rollback, or the commit of the batch outside
   // one), after which the connection is ready for the next transaction.
   void RaisePendingEnd() {
-    NoteEnd("the transaction was ended");
-    if (ended_.empty()) return;
-    const std::string text = std::move(ended_);
-    ended_.clear();
+    if (!transaction_.EndPending()) return;
     entryOpen_ = false;
-    RaiseEnd(text);
+    transaction_.RaiseEndOnce();
   }
 
+  [[noreturn]] void RaiseFailure(const Error& e) override { RaiseFailure(e, {}); }
+
   // Called while a failed statement's error is handled: raises it, or, when
-  // it ended the transaction, the error that says so.
-  [[noreturn]] void RaiseFailure(const Error& e) override {
-    NoteEnd(e.what());
-    if (!ended_.empty()) RaiseEnd(ended_);
+  // it ended the transaction, the error that says so. A statement of the
+  // caller whose wait for another writer ran out is named in its error.
+  [[noreturn]] void RaiseFailure(const Error& e, std::string_view statement) {
+    transaction_.RaiseIfEnded(e.what());
+    if (!statement.empty() && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY)
+      ThrowEngineError(db_, std::string(e.what()) + "; the statement that waited: " + std::string(statement));
     throw;
   }
 
@@ -503,99 +583,35 @@ class SqliteEngine : public Engine, private StepFailures {
   void DropBatch() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     entryOpen_ = false;
-    transactionOpen_ = false;
-    releasedInBatch_ = 0;
-    ended_.clear();
+    transaction_.Closed();
   }
 
   // The engine's own statements (settings, transaction steps); the ones that
   // come again and again are kept compiled once the connection is set up.
-  void Run(const std::string& sql) {
-    ownStatement_ = true;
-    struct Own {
-      bool& flag;
-      ~Own() { flag = false; }
-    } own{ownStatement_};
+  // Gives the first column of the first row (empty without one).
+  std::string Run(const std::string& sql) {
+    const FlagWhile own(ownStatement_);
+    std::string first;
+    auto step = [&](auto& st) {
+      for (bool row = st.Step(); row; row = st.Step())
+        if (first.empty())
+          if (auto text = sqlite3_column_text(st.get(), 0)) first = reinterpret_cast<const char*>(text);
+    };
     if (statements_) {
       auto st = statements_->PrepareKept(sql);
-      while (st.Step()) {
-      }
-      return;
+      step(st);
+    } else {
+      Statement st(db_, sql);
+      step(st);
     }
-    Statement st(db_, sql);
-    while (st.Step()) {
-    }
+    return first;
   }
 
-  // Some statements (the switch of the journal mode, the start of a write
-  // transaction while another connection holds the write lock) are refused at
-  // once as busy, without the busy handler: they are tried again until the
-  // busy timeout has passed.
-  void RunWaitingForLock(const std::string& sql) {
-    waitStart_ = Clock::now();
-    waitAnnounced_ = false;
-    inLockLoop_ = true;
-    struct LoopEnd {
-      bool& flag;
-      ~LoopEnd() { flag = false; }
-    } loopEnd{inLockLoop_};
-    const auto deadline = waitStart_ + std::chrono::milliseconds(busyMs_);
-    for (;;) {
-      try {
-        Run(sql);
-        return;
-      } catch (const Error&) {
-        if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) throw;
-        AnnounceWait();
-        if (Clock::now() >= deadline || WaitEnded()) throw;
-        SleepUnlessEnded(std::chrono::milliseconds(20));
-      }
-    }
+  // One of the engine's own statements that another connection's lock may
+  // refuse at once (see LockWait::RetryWhileBusy).
+  std::string RunWaitingForLock(const std::string& sql) {
+    return wait_.RetryWhileBusy([&] { return Run(sql); });
   }
-
-  // The engine's busy handler: a statement that needs a lock another
-  // connection holds waits in sleeps that grow as those of SQLite's own
-  // handler do (1 ms up to 100 ms), until the busy timeout has passed since
-  // the wait began. The hooks hear once that a wait began and may end it
-  // between two sleeps. 0 gives up: the statement fails as busy.
-  static int OnBusy(void* self, int count) noexcept {
-    try {
-      return static_cast<SqliteEngine*>(self)->WaitForLock(count) ? 1 : 0;
-    } catch (...) {
-      return 0;
-    }
-  }
-
-  bool WaitForLock(int count) {
-    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const auto now = Clock::now();
-    if (count == 0 && !inLockLoop_) {
-      waitStart_ = now;
-      waitAnnounced_ = false;
-    }
-    if (count == 0) AnnounceWait();
-    const auto left = std::chrono::milliseconds(busyMs_) - (now - waitStart_);
-    if (left <= Clock::duration::zero() || WaitEnded()) return false;
-    const int step = kSleepsMs[std::min<std::size_t>(static_cast<std::size_t>(count), std::size(kSleepsMs) - 1)];
-    SleepUnlessEnded(std::min<Clock::duration>(std::chrono::milliseconds(step), left));
-    return !WaitEnded();
-  }
-
-  // Sleeps in slices of 10 ms at most, so that a request to end the wait is
-  // heard at once.
-  void SleepUnlessEnded(Clock::duration d) {
-    const auto until = Clock::now() + d;
-    for (auto now = Clock::now(); now < until && !WaitEnded(); now = Clock::now())
-      std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(10)));
-  }
-
-  void AnnounceWait() {
-    if (waitAnnounced_) return;
-    waitAnnounced_ = true;
-    if (hooks_ && hooks_->onWaitForWriter) hooks_->onWaitForWriter(path_, busyMs_ / 1000);
-  }
-
-  bool WaitEnded() const { return hooks_ && hooks_->endWait && hooks_->endWait(); }
 
   // The engine's progress handler: nonzero interrupts the running statement.
   // Only a statement inside a transaction is interrupted, and none of the
@@ -614,23 +630,15 @@ class SqliteEngine : public Engine, private StepFailures {
 
   std::string path_;
   std::shared_ptr<ConnectionHooks> hooks_;
-  Clock::time_point waitStart_;
-  bool waitAnnounced_ = false;
-  bool inLockLoop_ = false;  // RunWaitingForLock is retrying a statement
+  sqlite3* db_;
+  TransactionState transaction_;
+  FoundJournalMode journal_;
+  LockWait wait_;
   bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
-  sqlite3* db_ = nullptr;
-  int busyMs_ = 0;
+  bool wal_ = false;  // the file is in WAL, as far as this connection knows
+  std::uint32_t counterAtOpen_ = 0;  // the file's change counter when it was opened
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open
-  // A transaction this engine began (the batch, or a transaction of its own
-  // when it does not batch) is open as far as it knows.
-  bool transactionOpen_ = false;
-  // The error to raise after the engine ended the transaction by itself, and
-  // whether committed entries went with it.
-  std::string ended_;
-  bool endedLost_ = false;
-  // Entries released into the open batch since it began or was last committed.
-  int releasedInBatch_ = 0;
   BatchTiming timing_;
   Clock::time_point batchStart_;
   std::unique_ptr<PlannerStatistics> statistics_;

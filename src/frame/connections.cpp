@@ -1,5 +1,6 @@
 // The two connections: the brand price list (cnADO1) and Parvex (cnADO2).
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "frame/frame.h"
@@ -115,7 +116,11 @@ void LossReport::Rethrow() const {
 }
 
 void ReopenParvexConnection(frmBrisvale& f) {
+  // The file stays the program's until the new connection is open: its
+  // journal mode is put back when the click ends, not at each reopening.
+  std::shared_ptr<const void> held;
   if (f.cnADO2->State() == 1) {
+    held = f.cnADO2->HoldFile();
     f.cnADO2->Close();
     f.cnADO2.reset();
   }

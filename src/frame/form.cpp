@@ -24,11 +24,21 @@ frmBrisvale::frmBrisvale(FormHost& h) : host(&h) {
     txtPartNO.Text = WaitForWriterText(file, seconds);
     host->RefreshNow(*this);
   };
+  // A file that stays in WAL at its close is named in the status line, which
+  // the box that ends the click leaves in view.
+  connectionHooks->onLeftInWal = [this](const std::string& file, const std::string& error) {
+    txtPartNO.Text = LeftInWalText(file, error);
+  };
 }
 
 std::string WaitForWriterText(const std::string& file, int seconds) {
   return "กำลังรอโปรแกรมอื่นที่กำลังบันทึกข้อมูลลง  " + file + "  (รอไม่เกิน " + std::to_string(seconds) +
          " วินาที)";
+}
+
+std::string LeftInWalText(const std::string& file, const std::string& error) {
+  if (error.empty()) return "ไฟล์  " + file + "  ยังอยู่ในโหมด WAL  เพราะโปรแกรมอื่นยังเปิดไฟล์นี้อยู่";
+  return "ไฟล์  " + file + "  ยังอยู่ในโหมด WAL  (" + error + ")";
 }
 
 // The database is never held while a person reads a box.

@@ -125,6 +125,10 @@ inline constexpr int kReadBackAttempts = 3;
 // The status text while a statement waits for another program that is
 // writing `file`, for at most `seconds`.
 std::string WaitForWriterText(const std::string& file, int seconds);
+// The status text when `file`, which the transfer switched to WAL to write
+// it, stays in WAL at its close: `error` is empty when another program keeps
+// the file open, else the engine's message.
+std::string LeftInWalText(const std::string& file, const std::string& error);
 
 // Window services used by every procedure.
 void MsgBox(frmBrisvale& f, const std::string& text, int style);
