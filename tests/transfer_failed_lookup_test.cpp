@@ -229,7 +229,6 @@ struct TrappedLookupCase {
   const char* missingTable;  // dropped to show the trap that stays
 };
 
-void PrintTo(const TrappedLookupCase& c, std::ostream* os) { *os << c.name; }
 
 const TrappedLookupCase kTrappedLookups[] = {
     {"CountAltGroup", [](corrisel::frmBrisvale& f) { return corrisel::CountAltGroup(f, 7, 3); }, "AltG7"},
