@@ -3,13 +3,15 @@
 // creates the missing ones once, outside any entry, named as this program's.
 // An index of the shop's own whose first column fits is used as it is; a
 // table that is missing is passed over; a database reached through ODBC (SQL
-// Server) gets no index from the program.
+// Server) gets no index from the program. Planner statistics the database
+// already has never keep the lookups from searching those indexes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,16 +42,15 @@ std::string Lower(std::string s) {
 }
 
 // A workload of a few hundred rows (new parts with alternates, updates,
-// repeats across tables) on a database of the label as a shop brings it, with
-// the groups reorganized at the end.
-class AsFound : public ::testing::TestWithParam<std::string> {
+// repeats across tables) on a database of a label, with the groups
+// reorganized at the end.
+class Workload300 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    options.label = GetParam();
+  void Build(const std::string& label) {
+    options.label = label;
     parvexPath = dir.file("Parvex.accdb");
     priceListPath = dir.file("PriceList_SUBARU.mdb");
     BuildWorkload(priceListPath, parvexPath, options, 300, 100);
-    StripToShopIndexes(parvexPath, options);
   }
 
   // One click; every statement it runs, by database file.
@@ -63,6 +64,11 @@ class AsFound : public ::testing::TestWithParam<std::string> {
     f.connectionHooks->onStatement = nullptr;
   }
 
+  // Every statement of the click that filters its rows finds them through an
+  // index: none reads a table whole (EXPLAIN QUERY PLAN on the end state, with
+  // whatever statistics the transfer left).
+  void ExpectEveryLookupSearchesAnIndex();
+
   TempDir dir;
   ParvexOptions options;
   std::string parvexPath, priceListPath;
@@ -75,14 +81,7 @@ bool ReadOncePerClick(const std::string& table) {
   return table == "System" || table == "Brand" || table == "Pta_BrandID";
 }
 
-// Every statement of the transfer that filters its rows finds them through
-// an index: none reads a table whole (EXPLAIN QUERY PLAN on the end state,
-// with whatever statistics the transfer left).
-TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
-  corrisel::frmBrisvale f(host);
-  Click(f);
-  ASSERT_FALSE(host.messages.empty());
-  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+void Workload300::ExpectEveryLookupSearchesAnIndex() {
   for (const auto& [path, run] : statements) {
     SqliteFile db(path, false);
     std::set<std::string> seen;
@@ -101,8 +100,83 @@ TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
   }
 }
 
+// The database as a shop brings it.
+class AsFound : public Workload300, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    Build(GetParam());
+    StripToShopIndexes(parvexPath, options);
+  }
+};
+
+TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
+  corrisel::frmBrisvale f(host);
+  Click(f);
+  ASSERT_FALSE(host.messages.empty());
+  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+  ExpectEveryLookupSearchesAnIndex();
+}
+
 INSTANTIATE_TEST_SUITE_P(Labels, AsFound, ::testing::ValuesIn(AllSchemaLabels()),
                          [](const auto& i) { return LabelTestName("", i.param); });
+
+// Statistics the file already has of the parts table, taken while its names
+// were not filled in: they say that every part shares one FEName and one
+// FTName, so the planner reads the table whole for each lookup of a name.
+// Taken when the table was smaller, they also say too few rows. A transfer
+// takes them again once the table has grown fourfold past them, and corrects
+// them where it has not: after it every lookup searches its index, and no
+// line of the parts table says a key is shared by more than a quarter of its
+// rows.
+struct OldStatisticsCase {
+  const char* name;
+  bool fewerRows;  // they say 60 rows, not the 100 the table holds
+};
+
+void PrintTo(const OldStatisticsCase& c, std::ostream* os) { *os << c.name; }
+
+class OldStatistics : public Workload300, public ::testing::WithParamInterface<OldStatisticsCase> {};
+
+TEST_P(OldStatistics, AreTakenAgainOrCorrectedAndTheLookupsSearchTheirIndexes) {
+  Build("P.68 (Bar)");
+  const std::string parts = PartsTable(options);
+  const std::string rows = GetParam().fewerRows ? "60" : "100";
+  {
+    SqliteFile db(parvexPath, false);
+    ASSERT_EQ(db.Count(parts), 100);
+    db.Exec("ANALYZE " + parts);
+    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " 1' WHERE tbl = '" + parts + "'");
+    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " " + rows + "' WHERE idx IN ('" + parts + "_FEName', '" +
+            parts + "_FTName')");
+    std::string plan;
+    for (const auto& row : db.Rows("EXPLAIN QUERY PLAN Select ENameID From " + parts + " Where FEName = 'X'"))
+      plan += row.back().ToText();
+    ASSERT_NE(plan.find("SCAN " + parts), std::string::npos) << plan;
+  }
+  corrisel::frmBrisvale f(host);
+  Click(f);
+  ASSERT_FALSE(host.messages.empty());
+  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+  ExpectEveryLookupSearchesAnIndex();
+  SqliteFile db(parvexPath, false);
+  const long now = db.Count(parts);
+  for (const auto& row : db.Rows("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = '" + parts + "'")) {
+    SCOPED_TRACE(row[0].ToText() + " " + row[1].ToText());
+    std::istringstream words(row[1].ToText());
+    long said = 0, perKey = 0;
+    words >> said;
+    if (GetParam().fewerRows) {
+      EXPECT_GT(said, 60);
+      EXPECT_GT(said * 4, now);
+    }
+    while (words >> perKey) EXPECT_LE(perKey, std::max(1L, said / 4));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldStatistics,
+                         ::testing::Values(OldStatisticsCase{"SayFewerRowsAndOneSharedName", true},
+                                           OldStatisticsCase{"SayOneSharedName", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // The indexes a transfer creates on a database as found, for a label of each
 // family of tables.
