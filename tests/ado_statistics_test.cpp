@@ -573,6 +573,26 @@ TEST_F(Statistics, AFailedCommitTakesTheStatisticsWithIt) {
   EXPECT_EQ(db->Scalar("PRAGMA integrity_check").ToText(), "ok");
 }
 
+// A stop request interrupts the run's own statements, never the statistics
+// taken as its transaction commits: the commit goes through with them.
+TEST_F(Statistics, AStopRequestDoesNotInterruptThem) {
+  bool stop = false;
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  hooks->endStatement = [&] { return stop; };
+  auto cn = std::make_unique<ado::Connection>(hooks);
+  cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
+  cn->Open();
+  cn->BeginTrans();
+  LookUp(*cn);
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  stop = true;
+  EXPECT_NO_THROW(cn->CommitTrans());
+  cn->Close();
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Scratch"), 1);
+  EXPECT_GT(StatisticsRows(*db, Table()), 0);
+}
+
 // Another program holds the write lock when a connection that committed
 // changes closes with statistics still due: the close neither waits for it
 // nor fails, and a later run takes them.

@@ -144,7 +144,8 @@ void PlannerStatistics::OnRollback(void* self) noexcept {
   s->committing_ = false;
   s->atLastEnd_ = sqlite3_total_changes64(s->db_);
   s->undone_ = 0;
-  // The rows counted may have gone with the transaction.
+  // The rows counted may have gone with the transaction (those of a
+  // savepoint rolled back were changes since they were counted).
   for (auto& [name, checked] : s->tables_) checked.known = false;
 }
 
@@ -167,10 +168,7 @@ int PlannerStatistics::OnAuthorize(void* self, int action, const char* table, co
 
 void PlannerStatistics::SavepointBegan() { savepointStart_ = sqlite3_total_changes64(db_); }
 
-void PlannerStatistics::SavepointUndone() {
-  undone_ += sqlite3_total_changes64(db_) - savepointStart_;
-  for (auto& [name, checked] : tables_) checked.known = false;
-}
+void PlannerStatistics::SavepointUndone() { undone_ += sqlite3_total_changes64(db_) - savepointStart_; }
 
 void PlannerStatistics::Committed() {
   committedChanges_ = committedChanges_ || committing_;
