@@ -30,8 +30,6 @@ std::string QuotedName(const std::string& name) {
   return out + "\"";
 }
 
-std::string TextLiteral(const std::string& text) { return SqlLiteral(Value(text)); }
-
 bool TableExists(sqlite3* db, const std::string& table) {
   return sqlite3_table_column_metadata(db, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr) == SQLITE_OK;
@@ -104,8 +102,6 @@ class PlannerStatistics::Run {
   std::string Failure(const Error& e) const {
     return "Taking the planner statistics failed at " + statement_ + ": " + e.what();
   }
-
-  sqlite3* db() const { return db_; }
 
  private:
   Statement Begin(const std::string& sql) {
@@ -234,12 +230,12 @@ namespace {
 template <typename Run>
 bool CapSharedKeys(Run& run, const std::string& table) {
   std::vector<std::pair<std::int64_t, std::string>> capped;
-  run.Rows("SELECT rowid, stat FROM sqlite_stat1 WHERE tbl = " + TextLiteral(table), [&](sqlite3_stmt* st) {
+  run.Rows("SELECT rowid, stat FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(table)), [&](sqlite3_stmt* st) {
     const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     if (auto line = Capped(stat ? stat : "")) capped.emplace_back(sqlite3_column_int64(st, 0), std::move(*line));
   });
   for (const auto& [rowid, stat] : capped)
-    run.Exec("UPDATE sqlite_stat1 SET stat = " + TextLiteral(stat) + " WHERE rowid = " + std::to_string(rowid));
+    run.Exec("UPDATE sqlite_stat1 SET stat = " + SqlLiteral(Value(stat)) + " WHERE rowid = " + std::to_string(rowid));
   return !capped.empty();
 }
 
@@ -254,7 +250,7 @@ void PlannerStatistics::Apply(Run& run, const std::vector<Step>& steps) {
         reload = CapSharedKeys(run, s.table) || reload;
         break;
       case Step::Kind::Drop:
-        run.Exec("DELETE FROM sqlite_stat1 WHERE tbl = " + TextLiteral(s.table));
+        run.Exec("DELETE FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(s.table)));
         reload = true;
         break;
       case Step::Kind::Cap: reload = CapSharedKeys(run, s.table) || reload; break;
