@@ -359,6 +359,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"TooFewRows", 60, "Select K From Side Where N = 5", false}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A table whose statistics were found up to date when the run's first commit
+// took them is then emptied, or nearly, by the run: at the close the
+// statistics it no longer deserves are gone, however the rows went.
+class StatisticsShrunk : public Statistics, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StatisticsShrunk, LoseThemAtTheClose) {
+  {
+    auto db = fx.Parvex();
+    AddSideTable(*db, 200);
+    db->Exec("ANALYZE Side");
+  }
+  auto cn = Open(fx.parvexPath);
+  cn->BeginTrans();
+  ado::Recordset rs;
+  rs.Open("Select K From Side Where N = 5", *cn);
+  rs.Close();
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  cn->CommitTrans();
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), "Side"), 1);
+  cn->BeginTrans();
+  cn->Execute(GetParam());
+  cn->CommitTrans();
+  cn->Close();
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), "Side"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletes, StatisticsShrunk,
+                         ::testing::Values("Delete From Side Where N > 50", "Delete From Side"),
+                         [](const auto& i) { return std::string(i.index ? "AllAtOnce" : "RowByRow"); });
+
 // Statistics in the file that say a key is shared by every row make the
 // planner read the table whole; those of a table the run looked up are
 // corrected (no key shared by more than a quarter of its rows), and the same

@@ -123,6 +123,8 @@ PlannerStatistics::PlannerStatistics(sqlite3* db) : db_(db) {
   sqlite3_commit_hook(db_, &PlannerStatistics::OnCommit, this);
   sqlite3_rollback_hook(db_, &PlannerStatistics::OnRollback, this);
   sqlite3_set_authorizer(db_, &PlannerStatistics::OnAuthorize, this);
+  sqlite3_update_hook(db_, &PlannerStatistics::OnRowChanged, this);
+  changesAtCheck_ = sqlite3_total_changes64(db_);
 }
 
 std::int64_t PlannerStatistics::Changes() const { return sqlite3_total_changes64(db_) - atLastEnd_ - undone_; }
@@ -140,8 +142,8 @@ void PlannerStatistics::OnRollback(void* self) noexcept {
   s->committing_ = false;
   s->atLastEnd_ = sqlite3_total_changes64(s->db_);
   s->undone_ = 0;
-  // The rows counted may have gone with the transaction (those of a
-  // savepoint rolled back were changes since they were counted).
+  // The rows counted may have gone with the transaction (a savepoint rolled
+  // back takes away only rows reported after they were counted).
   for (auto& [name, checked] : s->tables_) checked.known = false;
 }
 
@@ -160,6 +162,18 @@ int PlannerStatistics::OnAuthorize(void* self, int action, const char* table, co
     // Without memory to note it, the table goes without statistics.
   }
   return SQLITE_OK;
+}
+
+// Called for each row a statement inserts, updates or deletes in a table
+// with rowids.
+void PlannerStatistics::OnRowChanged(void* self, int action, const char* schema, const char* table,
+                                     sqlite3_int64) noexcept {
+  auto* s = static_cast<PlannerStatistics*>(self);
+  ++s->reported_;
+  if (action == SQLITE_UPDATE || !table || !schema || std::string_view(schema) != "main") return;
+  const auto it = s->tables_.find(std::string_view(table));
+  if (it == s->tables_.end()) return;
+  ++(action == SQLITE_INSERT ? it->second.inserted : it->second.deleted);
 }
 
 void PlannerStatistics::SavepointBegan() { savepointStart_ = sqlite3_total_changes64(db_); }
@@ -189,11 +203,15 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
       s.rows = std::max(s.rows, SaidRows(stat));
       s.overQuarter = s.overQuarter || Capped(stat).has_value();
     });
-  std::vector<Step> steps;
   const std::int64_t changes = sqlite3_total_changes64(db_);
+  if (changes - changesAtCheck_ > reported_ - reportedAtCheck_)
+    for (auto& [table, checked] : tables_) checked.known = false;
+  changesAtCheck_ = changes;
+  reportedAtCheck_ = reported_;
+  std::vector<Step> steps;
   for (auto& [table, checked] : tables_) {
-    const std::int64_t moved = changes - checked.changesAt;
-    if (checked.known && (checked.low <= 0 || checked.rows - moved >= checked.low) && checked.rows + moved < checked.high)
+    if (checked.known && (checked.low <= 0 || checked.rows - checked.deleted >= checked.low) &&
+        checked.rows + checked.inserted < checked.high)
       continue;
     if (!TableExists(db_, table)) continue;
     const auto s = said.find(table);
@@ -211,7 +229,7 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
     } else if (has && s->second.overQuarter) {
       steps.push_back({Step::Kind::Cap, table});
     } else {
-      checked = {true, has ? kFewestRowsForStatistics : 0, high, rows, changes};
+      checked = {true, has ? kFewestRowsForStatistics : 0, high, rows, 0, 0};
     }
   }
   return steps;

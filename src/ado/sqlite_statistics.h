@@ -74,13 +74,13 @@ class PlannerStatistics {
  private:
   static constexpr std::chrono::seconds kRefreshEvery{1};
 
-  // What was last found of a table: while it holds at least `low` and fewer
-  // than `high` rows, nothing is due. Its rows were counted (`rows`) when the
-  // connection's change count stood at `changesAt`; they cannot have moved
-  // by more than the changes since.
+  // What was last found of a table: while it holds at least `low` (0: any)
+  // and fewer than `high` rows, nothing is due. It held `rows` when they were
+  // counted, and has had `inserted` rows added and `deleted` taken away by
+  // this connection since, as the engine reported them.
   struct Checked {
     bool known = false;
-    std::int64_t low = 0, high = 0, rows = 0, changesAt = 0;
+    std::int64_t low = 0, high = 0, rows = 0, inserted = 0, deleted = 0;
   };
   struct Step;
   class Run;
@@ -89,6 +89,7 @@ class PlannerStatistics {
   static void OnRollback(void* self) noexcept;
   static int OnAuthorize(void* self, int action, const char* table, const char*, const char* schema,
                          const char*) noexcept;
+  static void OnRowChanged(void* self, int action, const char* schema, const char* table, sqlite3_int64) noexcept;
   // Rows changed by the open transaction (by the last statement outside one).
   std::int64_t Changes() const;
   std::vector<Step> StepsDue(Run& run);
@@ -96,6 +97,11 @@ class PlannerStatistics {
 
   sqlite3* db_;
   std::map<std::string, Checked, std::less<>> tables_;  // read or written by this connection
+  // Rows changed as the engine reported them one by one, and the changes it
+  // counted, when the tables were last looked at: a change it did not report
+  // (a table emptied at once, a table without rowids) leaves the counts of
+  // every table in doubt.
+  std::int64_t reported_ = 0, reportedAtCheck_ = 0, changesAtCheck_ = 0;
   std::int64_t atLastEnd_ = 0;     // the connection's change count when the last transaction ended
   std::int64_t undone_ = 0;        // changes of savepoints rolled back since then
   std::int64_t savepointStart_ = 0;
