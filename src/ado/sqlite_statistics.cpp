@@ -187,6 +187,19 @@ void PlannerStatistics::Committed() {
 
 // What is to be done for each table the connection read or wrote.
 std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
+  const std::int64_t changes = sqlite3_total_changes64(db_);
+  if (changes - changesAtCheck_ > reported_ - reportedAtCheck_)
+    for (auto& [table, checked] : tables_) checked.known = false;
+  changesAtCheck_ = changes;
+  reportedAtCheck_ = reported_;
+  std::vector<std::pair<const std::string, Checked>*> doubtful;
+  for (auto& entry : tables_) {
+    const Checked& c = entry.second;
+    if (!c.known || (c.low > 0 && c.rows - c.deleted < c.low) || c.rows + c.inserted >= c.high)
+      doubtful.push_back(&entry);
+  }
+  std::vector<Step> steps;
+  if (doubtful.empty()) return steps;
   // What the statistics in the file say of each table: the most rows, and
   // whether a key is said to be shared by more than a quarter of them.
   struct Said {
@@ -203,16 +216,9 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
       s.rows = std::max(s.rows, SaidRows(stat));
       s.overQuarter = s.overQuarter || Capped(stat).has_value();
     });
-  const std::int64_t changes = sqlite3_total_changes64(db_);
-  if (changes - changesAtCheck_ > reported_ - reportedAtCheck_)
-    for (auto& [table, checked] : tables_) checked.known = false;
-  changesAtCheck_ = changes;
-  reportedAtCheck_ = reported_;
-  std::vector<Step> steps;
-  for (auto& [table, checked] : tables_) {
-    if (checked.known && (checked.low <= 0 || checked.rows - checked.deleted >= checked.low) &&
-        checked.rows + checked.inserted < checked.high)
-      continue;
+  for (auto* entry : doubtful) {
+    const std::string& table = entry->first;
+    Checked& checked = entry->second;
     if (!TableExists(db_, table)) continue;
     const auto s = said.find(table);
     const bool has = s != said.end();
