@@ -35,6 +35,14 @@ bool TableExists(sqlite3* db, const std::string& table) {
                                        nullptr) == SQLITE_OK;
 }
 
+// Whether the table has rowids (or an integer primary key, which they are).
+bool HasRowids(sqlite3* db, const std::string& table) {
+  int primaryKey = 0;
+  return sqlite3_table_column_metadata(db, "main", table.c_str(), "_rowid_", nullptr, nullptr, nullptr, &primaryKey,
+                                       nullptr) == SQLITE_OK &&
+         primaryKey;
+}
+
 // The whole numbers of a line of sqlite_stat1 ("rows keys-per-prefix...");
 // a word that is no whole number is a flag of the statistics ("unordered").
 std::optional<std::int64_t> WholeNumber(const std::string& word) {
@@ -195,7 +203,7 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
   std::vector<std::pair<const std::string, Checked>*> doubtful;
   for (auto& entry : tables_) {
     const Checked& c = entry.second;
-    if (!c.known || (c.low > 0 && c.rows - c.deleted < c.low) || c.rows + c.inserted >= c.high)
+    if (!c.known || (c.low > 0 && c.least - c.deleted < c.low) || c.most + c.inserted >= c.high)
       doubtful.push_back(&entry);
   }
   std::vector<Step> steps;
@@ -224,18 +232,32 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
     const bool has = s != said.end();
     const std::int64_t high =
         has ? std::max(kFewestRowsForStatistics, kGrowthForStatistics * s->second.rows) : kFewestRowsForStatistics;
-    // Counted no further than the rows that make the table due.
-    const std::int64_t rows =
-        run.Number("SELECT count(*) FROM (SELECT 1 FROM " + QuotedName(table) + " LIMIT " + std::to_string(high) + ")");
+    const std::string name = QuotedName(table);
+    // Rows counted no further than `bound`.
+    auto count = [&](std::int64_t bound) {
+      return run.Number("SELECT count(*) FROM (SELECT 1 FROM " + name + " LIMIT " + std::to_string(bound) + ")");
+    };
+    // A table holds no more rows than the span of its rowids, read from the
+    // two ends of its b-tree: where that is short of `high`, a count of the
+    // fewest rows that deserve statistics tells all. Else the rows are
+    // counted no further than the rows that make the table due.
+    std::int64_t least = 0, most = 0;
+    if (has && HasRowids(db_, table) &&
+        (most = run.Number("SELECT (SELECT max(_rowid_) FROM " + name + ") - (SELECT min(_rowid_) FROM " + name +
+                           ") + 1")) < high) {
+      least = count(kFewestRowsForStatistics);
+    } else {
+      least = most = count(high);
+    }
     checked = {};
-    if (rows >= high) {
+    if (least >= high) {
       steps.push_back({Step::Kind::Analyze, table});
-    } else if (rows < kFewestRowsForStatistics && has) {
+    } else if (least < kFewestRowsForStatistics && has) {
       steps.push_back({Step::Kind::Drop, table});
     } else if (has && s->second.overQuarter) {
       steps.push_back({Step::Kind::Cap, table});
     } else {
-      checked = {true, has ? kFewestRowsForStatistics : 0, high, rows, 0, 0};
+      checked = {true, has ? kFewestRowsForStatistics : 0, high, least, most, 0, 0};
     }
   }
   return steps;

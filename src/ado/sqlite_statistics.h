@@ -75,12 +75,13 @@ class PlannerStatistics {
   static constexpr std::chrono::seconds kRefreshEvery{1};
 
   // What was last found of a table: while it holds at least `low` (0: any)
-  // and fewer than `high` rows, nothing is due. It held `rows` when they were
-  // counted, and has had `inserted` rows added and `deleted` taken away by
-  // this connection since, as the engine reported them.
+  // and fewer than `high` rows, nothing is due. It held at least `least` and
+  // at most `most` rows when it was looked at, and has had `inserted` rows
+  // added and `deleted` taken away by this connection since, as the engine
+  // reported them.
   struct Checked {
     bool known = false;
-    std::int64_t low = 0, high = 0, rows = 0, inserted = 0, deleted = 0;
+    std::int64_t low = 0, high = 0, least = 0, most = 0, inserted = 0, deleted = 0;
   };
   struct Step;
   class Run;
