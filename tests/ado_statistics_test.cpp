@@ -1,12 +1,14 @@
 // The query planner's statistics of the embedded engine. A connection that
 // commits changes takes them, inside the transaction that carries its
-// changes, for the tables it looked up: then a lookup by kind and part number
-// searches the part-number index, not the index on Kind that nearly every
-// part shares. None are taken of a table of a few rows, none are kept once a
-// table has far outgrown them, and none ever make the planner read a table
-// whole instead of searching its index. A run that changes nothing leaves
-// the file as it was, byte for byte; a file another program is writing still
-// opens and closes without waiting for it.
+// changes, for the tables its statements read or wrote: then a lookup by kind
+// and part number searches the part-number index, not the index on Kind that
+// nearly every part shares. None are taken of a table of a few rows, they are
+// taken again once a table has grown fourfold past them, and none (fresh or
+// found in the file) ever make the planner read a table whole instead of
+// searching its index. A run that changes nothing, or whose changes are never
+// committed, leaves the file as it was, byte for byte; a file another program
+// is writing still opens and closes without waiting for it; a failure while
+// taking them names their statement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "ado/ado.h"
+#include "ado/sqlite_statistics.h"
 #include "fixtures/access_connection.h"
 #include "fixtures/failing_disk.h"
 #include "fixtures/transfer_fixture.h"
@@ -78,6 +81,29 @@ long StatisticsRows(SqliteFile& db, const std::string& table) {
   return db.Count("sqlite_stat1", "tbl = '" + table + "'");
 }
 
+std::string StatisticsOf(SqliteFile& db, const std::string& index) {
+  return db.Scalar("SELECT stat FROM sqlite_stat1 WHERE idx = '" + index + "'").ToText();
+}
+
+// A table of the test's own, indexed on N, of `rows` rows.
+void AddSideTable(SqliteFile& db, int rows) {
+  db.Exec("CREATE TABLE Side (N INTEGER, K TEXT)");
+  db.Exec("CREATE INDEX Side_N ON Side (N)");
+  db.Exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(rows) +
+          ") INSERT INTO Side SELECT i, 'k' FROM c");
+}
+
+// AltG7 of 3000 groups, one row each, whose statistics say that every row
+// shares one PartID: the planner reads it whole for a lookup by PartID.
+void AddGroupsSharingOneKey(SqliteFile& db) {
+  db.Exec("WITH RECURSIVE c(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM c WHERE i < 3009) "
+          "INSERT INTO AltG7 (PartID, AltID) SELECT i, 1 FROM c");
+  db.Exec("ANALYZE AltG7");
+  db.Exec("UPDATE sqlite_stat1 SET stat = '3000 3000' WHERE idx = 'AltG7_PartID'");
+}
+
+const char* const kGroupLookup = "Select PartID From AltG7 Where PartID = 5 And AltID = 1";
+
 struct LookupCase {
   const char* what;
   std::string (*sql)(const std::string& table);
@@ -128,6 +154,7 @@ class Statistics : public ::testing::Test {
 
   std::string Table() const { return PartsTable(fx.options); }
 
+ public:
   // The lookups of kLookups and of the group table, opened on `cn`.
   void LookUp(ado::Connection& cn) {
     std::vector<std::string> sqls = {"Select PartID From AltG7 Where PartID = 5"};
@@ -139,6 +166,7 @@ class Statistics : public ::testing::Test {
     }
   }
 
+ protected:
   // A run that looks its rows up and commits a change.
   void CommittedRun() {
     auto cn = Open(fx.parvexPath);
@@ -213,12 +241,13 @@ TEST_F(Statistics, KeepsExistingStatisticsAndAddsMissingOnes) {
   EXPECT_GT(StatisticsRows(*db, Table()), 0);
 }
 
-// A run that changes nothing, however it ends, writes no statistics either:
-// the file is as it was, byte for byte.
+// A run that changes nothing, however it ends, writes no statistics either;
+// nor does one whose only commit the disk refused, when it closes after the
+// disk is well again: the file is as it was, byte for byte.
 struct UnchangedCase {
   const char* name;
   bool batched;
-  std::function<void(ado::Connection&)> run;  // after the lookups
+  std::function<void(Statistics&, ado::Connection&, FailingDisk&)> run;
 };
 
 void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
@@ -229,42 +258,232 @@ TEST_P(StatisticsUnchanged, TheFileStaysAsItWas) {
   OpenedOnce();
   const std::string before = FileBytes(fx.parvexPath);
   {
+    FailingDisk disk;
     auto cn = std::make_unique<ado::Connection>();
     cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
     cn->BatchTransactions = GetParam().batched;
     cn->Open();
-    LookUp(*cn);
-    GetParam().run(*cn);
+    GetParam().run(*this, *cn, disk);
     cn->Close();
   }
   EXPECT_TRUE(FileBytes(fx.parvexPath) == before);
   EXPECT_EQ(fx.Parvex()->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
 }
 
+// One entry released into the batch, then the lookups (their tables due at
+// the close), then the batch's commit, which the disk refuses.
+void BatchCommitRefused(Statistics& t, ado::Connection& cn, FailingDisk& disk, void (FailingDisk::*refuse)(bool)) {
+  cn.BeginTrans();
+  cn.Execute("Insert Into Scratch Values( 1 )");
+  cn.CommitTrans();
+  t.LookUp(cn);
+  (disk.*refuse)(true);
+  EXPECT_THROW(cn.CommitBatch(), ado::EntriesNotSaved);
+  EXPECT_GT(disk.refused(), 0);
+  (disk.*refuse)(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, StatisticsUnchanged,
-    ::testing::Values(UnchangedCase{"ReadsOnly", false, [](ado::Connection&) {}},
+    ::testing::Values(UnchangedCase{"ReadsOnly", false,
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk&) { t.LookUp(cn); }},
                       UnchangedCase{"RolledBack", false,
-                                    [](ado::Connection& cn) {
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk&) {
+                                      t.LookUp(cn);
                                       cn.BeginTrans();
                                       cn.Execute("Insert Into Scratch Values( 1 )");
                                       cn.RollbackTrans();
                                     }},
                       UnchangedCase{"CommitsNoChange", false,
-                                    [](ado::Connection& cn) {
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk&) {
+                                      t.LookUp(cn);
                                       cn.BeginTrans();
                                       cn.Execute("Update Scratch Set N = 2 Where N = 1");
                                       cn.CommitTrans();
                                     }},
                       // The batch's only entry is undone; the batch itself is committed.
                       UnchangedCase{"BatchedEntryRolledBack", true,
-                                    [](ado::Connection& cn) {
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk&) {
+                                      t.LookUp(cn);
                                       cn.BeginTrans();
                                       cn.Execute("Insert Into Scratch Values( 1 )");
                                       cn.RollbackTrans();
                                       cn.CommitBatch();
+                                    }},
+                      UnchangedCase{"OnlyBatchCommitOnAFullDisk", true,
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk& disk) {
+                                      BatchCommitRefused(t, cn, disk, &FailingDisk::Fill);
+                                    }},
+                      UnchangedCase{"OnlyBatchCommitFailsToWrite", true,
+                                    [](Statistics& t, ado::Connection& cn, FailingDisk& disk) {
+                                      BatchCommitRefused(t, cn, disk, &FailingDisk::Fail);
                                     }}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The tables that get statistics are those the run's statements read or
+// wrote, and only those, when they hold rows enough.
+struct TableCase {
+  const char* name;
+  int rows;              // of the side table
+  const char* statement;  // of the run, beside its own change; may be empty
+  bool gets;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class StatisticsTables : public Statistics, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(StatisticsTables, AreThoseTheRunReadOrWrote) {
+  AddSideTable(*fx.Parvex(), GetParam().rows);
+  auto cn = Open(fx.parvexPath);
+  cn->BeginTrans();
+  if (*GetParam().statement) {
+    ado::Recordset rs;
+    rs.Open(GetParam().statement, *cn);
+    rs.Close();
+  }
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  cn->CommitTrans();
+  cn->Close();
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), "Side") > 0, GetParam().gets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatisticsTables,
+    ::testing::Values(TableCase{"LookedUp", 200, "Select K From Side Where N = 5", true},
+                      TableCase{"ReadThroughAJoin", 200,
+                                "Select Scratch.N From Scratch Inner Join Side On Side.N = Scratch.N", true},
+                      TableCase{"WrittenOnly", 200, "Insert Into Side (N, K) Values( 7, 'x' )", true},
+                      // An index without statistics is no reason: the run did not use it.
+                      TableCase{"NotTouched", 200, "", false},
+                      TableCase{"TooFewRows", 60, "Select K From Side Where N = 5", false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A table whose statistics were found up to date when the run's first commit
+// took them is then emptied, or nearly, by the run: at the close the
+// statistics it no longer deserves are gone, however the rows went.
+class StatisticsShrunk : public Statistics, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StatisticsShrunk, LoseThemAtTheClose) {
+  {
+    auto db = fx.Parvex();
+    AddSideTable(*db, 200);
+    db->Exec("ANALYZE Side");
+  }
+  auto cn = Open(fx.parvexPath);
+  cn->BeginTrans();
+  ado::Recordset rs;
+  rs.Open("Select K From Side Where N = 5", *cn);
+  rs.Close();
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  cn->CommitTrans();
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), "Side"), 1);
+  cn->BeginTrans();
+  cn->Execute(GetParam());
+  cn->CommitTrans();
+  cn->Close();
+  EXPECT_EQ(StatisticsRows(*fx.Parvex(), "Side"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletes, StatisticsShrunk,
+                         ::testing::Values("Delete From Side Where N > 50", "Delete From Side"),
+                         [](const auto& i) { return std::string(i.index ? "AllAtOnce" : "RowByRow"); });
+
+// Statistics in the file that say a key is shared by every row make the
+// planner read the table whole; those of a table the run looked up are
+// corrected (no key shared by more than a quarter of its rows), and the same
+// connection's next lookups already search the index. Those of a table the
+// run did not touch stay as they are.
+TEST_F(Statistics, ThoseThatSayEveryRowSharesAKeyAreCorrected) {
+  {
+    auto db = fx.Parvex();
+    AddGroupsSharingOneKey(*db);
+    AddSideTable(*db, 200);
+    db->Exec("ANALYZE Side");
+    db->Exec("UPDATE sqlite_stat1 SET stat = '200 200' WHERE idx = 'Side_N'");
+  }
+  EXPECT_NE(PlanThrough(fx.parvexPath, kGroupLookup).find("SCAN AltG7"), std::string::npos);
+  auto cn = Open(fx.parvexPath);
+  cn->BeginTrans();
+  LookUp(*cn);
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  cn->CommitTrans();
+  const std::string plan = PlanThrough(*cn, kGroupLookup);
+  EXPECT_NE(plan.find("USING INDEX AltG7_PartID"), std::string::npos) << plan;
+  cn->Close();
+  auto db = fx.Parvex();
+  EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), "3000 750");
+  EXPECT_EQ(StatisticsOf(*db, "Side_N"), "200 200");
+}
+
+// Statements the connection compiled before the statistics were corrected
+// are compiled again, with them, when they next run.
+TEST_F(Statistics, StatementsCompiledBeforeAreCompiledAgain) {
+  AddGroupsSharingOneKey(*fx.Parvex());
+  SqliteFile db(fx.parvexPath, false);
+  sqlite3_stmt* lookup = nullptr;
+  {
+    ado::detail::PlannerStatistics statistics(db.handle());
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), kGroupLookup, -1, &lookup, nullptr), SQLITE_OK);
+    sqlite3_step(lookup);
+    sqlite3_reset(lookup);
+    db.Exec("BEGIN IMMEDIATE");
+    db.Exec("INSERT INTO Scratch VALUES (1)");
+    EXPECT_FALSE(statistics.Refresh().has_value());
+    EXPECT_EQ(sqlite3_stmt_status(lookup, SQLITE_STMTSTATUS_REPREPARE, 0), 0);
+    sqlite3_step(lookup);
+    sqlite3_reset(lookup);
+    EXPECT_EQ(sqlite3_stmt_status(lookup, SQLITE_STMTSTATUS_REPREPARE, 0), 1);
+    db.Exec("COMMIT");
+    sqlite3_finalize(lookup);
+  }
+  EXPECT_EQ(StatisticsOf(db, "AltG7_PartID"), "3000 750");
+}
+
+// A read of the disk fails while the statistics are taken, and the engine
+// ends the transaction with it: the commit fails, its error naming the
+// statement of the statistics that failed and the disk's error, not the
+// run's own last statement. The run's change is gone with its transaction.
+class StatisticsReadFails : public Statistics, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StatisticsReadFails, TheCommitFailsNamingTheirStatement) {
+  const bool batched = GetParam();
+  {
+    FailingDisk disk;
+    auto cn = std::make_unique<ado::Connection>();
+    cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
+    cn->BatchTransactions = batched;
+    cn->Open();
+    cn->BeginTrans();
+    LookUp(*cn);
+    cn->Execute("Insert Into Scratch Values( 1 )");
+    // The pages the lookups read are read from the disk again.
+    cn->Execute("PRAGMA shrink_memory");
+    disk.FailReads(1);
+    try {
+      cn->CommitTrans();
+      if (batched) cn->CommitBatch();
+      ADD_FAILURE() << "the commit succeeded";
+    } catch (const ado::DatabaseFailure& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find("planner statistics failed at "), std::string::npos) << text;
+      EXPECT_NE(text.find("disk I/O error"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Scratch"), std::string::npos) << text;
+    }
+    EXPECT_EQ(disk.refused(), 1);
+    try {
+      cn->RollbackTrans();
+    } catch (const ado::Error&) {
+    }
+    cn->Close();
+  }
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Scratch"), 0);
+  EXPECT_EQ(db->Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StatisticsReadFails, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Batched" : "OwnTransaction"); });
 
 // A table of one row when the statistics are taken gets none, so that once
 // it has grown its lookups still search its index.
@@ -283,13 +502,14 @@ TEST_F(Statistics, ATableOfOneRowGetsNoneAndItsIndexIsSearchedOnceItHasGrown) {
   EXPECT_NE(plan.find("USING COVERING INDEX AltG7_PartID"), std::string::npos) << plan;
 }
 
-// Statistics that an earlier run took of a table of one row: once the table
-// has far outgrown them, the next run that commits changes refreshes them, or
-// drops them while the table is still small.
+// Statistics that an earlier run took of a smaller table: once the table has
+// grown fourfold past them, the next run that commits changes refreshes them,
+// or drops them while the table is still small; short of that they stay.
 struct GrownCase {
   const char* name;
   int rows;
-  bool refreshed;  // else dropped
+  const char* said;  // what the statistics say of the table's PartID index
+  enum class Then { Refreshed, Dropped, Kept } then;
 };
 
 void PrintTo(const GrownCase& c, std::ostream* os) { *os << c.name; }
@@ -304,29 +524,33 @@ TEST_P(StatisticsOutgrown, AreRefreshedOrDropped) {
       db->Exec("INSERT INTO AltG7 (PartID, AltID) VALUES (" + std::to_string(i) + ", 1)");
     db->Exec("COMMIT");
     db->Exec("ANALYZE AltG7");
-    db->Exec("UPDATE sqlite_stat1 SET stat = '1 1' WHERE tbl = 'AltG7'");
+    db->Exec("UPDATE sqlite_stat1 SET stat = '" + std::string(GetParam().said) + "' WHERE tbl = 'AltG7'");
   }
-  if (GetParam().refreshed) {
+  using Then = GrownCase::Then;
+  if (GetParam().then == Then::Refreshed) {
     // Believed to hold one row, the table is read whole for each lookup.
     const std::string plan = PlanThrough(fx.parvexPath, "Select PartID From AltG7 Where PartID = 5 And AltID = 1");
     EXPECT_NE(plan.find("SCAN AltG7"), std::string::npos) << plan;
   }
   CommittedRun();
   auto db = fx.Parvex();
-  if (GetParam().refreshed) {
-    ASSERT_EQ(StatisticsRows(*db, "AltG7"), 1);
-    EXPECT_GE(db->Scalar("SELECT stat FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToText().size(), 4u);
-    EXPECT_GE(db->Scalar("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToLong(), 1000);
-  } else {
-    EXPECT_EQ(StatisticsRows(*db, "AltG7"), 0);
+  switch (GetParam().then) {
+    case Then::Refreshed:
+      ASSERT_EQ(StatisticsRows(*db, "AltG7"), 1);
+      EXPECT_GE(StatisticsOf(*db, "AltG7_PartID").size(), 4u);
+      EXPECT_GE(db->Scalar("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToLong(), 1000);
+      break;
+    case Then::Dropped: EXPECT_EQ(StatisticsRows(*db, "AltG7"), 0); break;
+    case Then::Kept: EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), GetParam().said); break;
   }
   const std::string plan = PlanThrough(fx.parvexPath, "Select PartID From AltG7 Where PartID = 5 And AltID = 1");
   EXPECT_NE(plan.find("USING INDEX AltG7_PartID"), std::string::npos) << plan;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, StatisticsOutgrown,
-                         ::testing::Values(GrownCase{"ThousandsOfRows", 3000, true},
-                                           GrownCase{"StillAFewRows", 60, false}),
+                         ::testing::Values(GrownCase{"ThousandsOfRows", 3000, "1 1", GrownCase::Then::Refreshed},
+                                           GrownCase{"StillAFewRows", 60, "1 1", GrownCase::Then::Dropped},
+                                           GrownCase{"GrownLessThanFourfold", 1500, "1000 1", GrownCase::Then::Kept}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A disk without room for the statistics table: the run's own change is
@@ -377,6 +601,26 @@ TEST_F(Statistics, AFailedCommitTakesTheStatisticsWithIt) {
   EXPECT_EQ(UserRows(*db), before);
   EXPECT_EQ(db->Count("sqlite_master", "name = 'sqlite_stat1'"), 0);
   EXPECT_EQ(db->Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// A stop request interrupts the run's own statements, never the statistics
+// taken as its transaction commits: the commit goes through with them.
+TEST_F(Statistics, AStopRequestDoesNotInterruptThem) {
+  bool stop = false;
+  auto hooks = std::make_shared<ado::ConnectionHooks>();
+  hooks->endStatement = [&] { return stop; };
+  auto cn = std::make_unique<ado::Connection>(hooks);
+  cn->SetConnectionString(AccessConnectionString(fx.parvexPath));
+  cn->Open();
+  cn->BeginTrans();
+  LookUp(*cn);
+  cn->Execute("Insert Into Scratch Values( 1 )");
+  stop = true;
+  EXPECT_NO_THROW(cn->CommitTrans());
+  cn->Close();
+  auto db = fx.Parvex();
+  EXPECT_EQ(db->Count("Scratch"), 1);
+  EXPECT_GT(StatisticsRows(*db, Table()), 0);
 }
 
 // Another program holds the write lock when a connection that committed

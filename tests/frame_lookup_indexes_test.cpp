@@ -6,13 +6,15 @@
 // table that is missing is passed over; an index of the program's own name
 // that does not serve (there already, or made by another program meanwhile)
 // is passed over and the progress line says so; a database reached through
-// ODBC (SQL Server) gets no index from the program.
+// ODBC (SQL Server) gets no index from the program. Planner statistics the
+// database already has never keep the lookups from searching those indexes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,14 +63,16 @@ bool SaidPassedOver(const RecordingHost& host) {
 }
 
 using StatementHook = std::function<void(const std::string& connectionString, const std::string& sql)>;
+using StatementsByFile = std::map<std::string, std::vector<std::string>>;
 
 // A workload of `rows` price-list rows (new parts with alternates, updates,
-// repeats across tables) on a database of the label as a shop brings it.
+// repeats across tables) on a database of the label as a shop brings it, or
+// (`asFound` false) with every index of the fixture.
 struct ShopFiles {
-  ShopFiles(const std::string& label, int rows) {
+  ShopFiles(const std::string& label, int rows, bool asFound = true) {
     options.label = label;
     BuildWorkload(priceList, parvex, options, rows, 100);
-    StripToShopIndexes(parvex, options);
+    if (asFound) StripToShopIndexes(parvex, options);
   }
 
   // One click on the window of `host`; `onStatement` sees every statement.
@@ -81,6 +85,13 @@ struct ShopFiles {
     f.connectionHooks->onStatement = nullptr;
   }
 
+  // A hook that keeps every statement in `statements`, by database file.
+  StatementHook ByFile(StatementsByFile& statements) const {
+    return [this, &statements](const std::string& cs, const std::string& sql) {
+      statements[cs.find(parvex) != std::string::npos ? parvex : priceList].push_back(sql);
+    };
+  }
+
   TempDir dir;
   ParvexOptions options;
   std::string parvex = dir.file("Parvex.accdb"), priceList = dir.file("PriceList_SUBARU.mdb");
@@ -91,17 +102,12 @@ struct ShopFiles {
 class AsFound : public ::testing::TestWithParam<std::string> {
  protected:
   void Click() {
-    shop.Click(
-        host,
-        [&](const std::string& cs, const std::string& sql) {
-          statements[cs.find(shop.parvex) != std::string::npos ? shop.parvex : shop.priceList].push_back(sql);
-        },
-        true);
+    shop.Click(host, shop.ByFile(statements), true);
   }
 
   ShopFiles shop{GetParam(), 300};
   RecordingHost host;
-  std::map<std::string, std::vector<std::string>> statements;
+  StatementsByFile statements;
 };
 
 // Read once per click, not per row.
@@ -109,13 +115,10 @@ bool ReadOncePerClick(const std::string& table) {
   return table == "System" || table == "Brand" || table == "Pta_BrandID";
 }
 
-// Every statement of the transfer that filters its rows finds them through
-// an index: none reads a table whole (EXPLAIN QUERY PLAN on the end state,
-// with whatever statistics the transfer left).
-TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
-  Click();
-  ASSERT_FALSE(host.messages.empty());
-  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+// Every statement of a click that filters its rows finds them through an
+// index: none reads a table whole (EXPLAIN QUERY PLAN on the end state, with
+// whatever statistics the transfer left).
+void ExpectEveryLookupSearchesAnIndex(const StatementsByFile& statements) {
   for (const auto& [path, run] : statements) {
     SqliteFile db(path, false);
     std::set<std::string> seen;
@@ -133,8 +136,72 @@ TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
   }
 }
 
+TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
+  Click();
+  ASSERT_FALSE(host.messages.empty());
+  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+  ExpectEveryLookupSearchesAnIndex(statements);
+}
+
 INSTANTIATE_TEST_SUITE_P(Labels, AsFound, ::testing::ValuesIn(AllSchemaLabels()),
                          [](const auto& i) { return LabelTestName("", i.param); });
+
+// Statistics the file already has of the parts table, taken while its names
+// were not filled in: they say that every part shares one FEName and one
+// FTName, so the planner reads the table whole for each lookup of a name.
+// Taken when the table was smaller, they also say too few rows. A transfer
+// takes them again once the table has grown fourfold past them, and corrects
+// them where it has not: after it every lookup searches its index, and no
+// line of the parts table says a key is shared by more than a quarter of its
+// rows.
+struct OldStatisticsCase {
+  const char* name;
+  bool fewerRows;  // they say 60 rows, not the 100 the table holds
+};
+
+void PrintTo(const OldStatisticsCase& c, std::ostream* os) { *os << c.name; }
+
+class OldStatistics : public ::testing::TestWithParam<OldStatisticsCase> {};
+
+TEST_P(OldStatistics, AreTakenAgainOrCorrectedAndTheLookupsSearchTheirIndexes) {
+  ShopFiles shop("P.68 (Bar)", 300, false);
+  const std::string parts = PartsTable(shop.options);
+  const std::string rows = GetParam().fewerRows ? "60" : "100";
+  {
+    SqliteFile db(shop.parvex, false);
+    ASSERT_EQ(db.Count(parts), 100);
+    db.Exec("ANALYZE " + parts);
+    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " 1' WHERE tbl = '" + parts + "'");
+    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " " + rows + "' WHERE idx IN ('" + parts + "_FEName', '" +
+            parts + "_FTName')");
+    ASSERT_NE(PlanOf(db, "Select ENameID From " + parts + " Where FEName = 'X'").find("SCAN " + parts),
+              std::string::npos);
+  }
+  RecordingHost host;
+  StatementsByFile statements;
+  shop.Click(host, shop.ByFile(statements), true);
+  ASSERT_FALSE(host.messages.empty());
+  ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
+  ExpectEveryLookupSearchesAnIndex(statements);
+  SqliteFile db(shop.parvex, false);
+  const long now = db.Count(parts);
+  for (const auto& row : db.Rows("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = '" + parts + "'")) {
+    SCOPED_TRACE(row[0].ToText() + " " + row[1].ToText());
+    std::istringstream words(row[1].ToText());
+    long said = 0, perKey = 0;
+    words >> said;
+    if (GetParam().fewerRows) {
+      EXPECT_GT(said, 60);
+      EXPECT_GT(said * 4, now);
+    }
+    while (words >> perKey) EXPECT_LE(perKey, std::max(1L, said / 4));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldStatistics,
+                         ::testing::Values(OldStatisticsCase{"SayFewerRowsAndOneSharedName", true},
+                                           OldStatisticsCase{"SayOneSharedName", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // The indexes a transfer creates on a database as found, for a label of each
 // family of tables.

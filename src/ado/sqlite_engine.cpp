@@ -104,41 +104,6 @@ ColumnKind KindOfDeclared(const char* decltype_) {
   return ColumnKind::AsStored;
 }
 
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
-    if (rc != SQLITE_OK) ThrowEngineError(db, sqlite3_errmsg(db));
-    if (!st_) throw Error("The command text holds no statement.");
-    // One statement only: after it (and its ";", which the parser takes with
-    // it) nothing but blanks may follow.
-    for (const char* p = tail; p && *p; ++p) {
-      if (!std::strchr(" \t\r\n\f\v", *p)) {
-        sqlite3_finalize(st_);
-        st_ = nullptr;
-        throw Error("Characters found after end of SQL statement.");
-      }
-    }
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  // True for a row, false when done.
-  bool Step() {
-    int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    ThrowStepError(db_);
-  }
-  sqlite3_stmt* get() { return st_; }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
-
 Value AsDeclared(Value v, ColumnKind kind) {
   if (v.IsText() && !v.IsNumeric()) return v;  // not a number after all: left as text
   if (kind == ColumnKind::Currency) return Value(v.ToCurrency());
@@ -340,6 +305,8 @@ class SqliteEngine : public Engine, private StepFailures {
       RaiseFailure(e, sql);
     }
     changes_ = sqlite3_changes64(db_);
+    // A statement outside a transaction was a transaction of its own.
+    if (sqlite3_get_autocommit(db_)) statistics_->Committed();
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
@@ -395,14 +362,15 @@ class SqliteEngine : public Engine, private StepFailures {
     transaction_.RefuseAfterEnd();
     try {
       if (!batched_) {
-        if (auto ended = statistics_->Refresh()) throw Error(*ended);
+        RefreshStatistics();
         Run("COMMIT");
+        statistics_->Committed();
         transaction_.Closed();
         return;
       }
       Run("RELEASE entry");
       entryOpen_ = false;
-      if (auto ended = statistics_->Refresh()) throw Error(*ended);
+      RefreshStatistics();
     } catch (const Error& e) {
       RaiseFailure(e);
     }
@@ -462,8 +430,9 @@ class SqliteEngine : public Engine, private StepFailures {
     RaisePendingEnd();
     if (sqlite3_get_autocommit(db_)) return;
     try {
-      if (auto ended = statistics_->Refresh()) throw Error(*ended);
+      RefreshStatistics();
       Run("COMMIT");
+      statistics_->Committed();
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
       const bool lost = transaction_.HoldsReleasedEntries();
@@ -577,6 +546,22 @@ class SqliteEngine : public Engine, private StepFailures {
     if (!statement.empty() && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY)
       ThrowEngineError(db_, std::string(e.what()) + "; the statement that waited: " + std::string(statement));
     throw;
+  }
+
+  // Brings the planner statistics up to date inside the open transaction, as
+  // one of the engine's own steps, which a stop request does not interrupt. A
+  // failure of theirs that ended the transaction is raised as a failed step's.
+  void RefreshStatistics() {
+    ownStatement_ = true;
+    std::optional<DatabaseFailure> ended;
+    try {
+      ended = statistics_->Refresh();
+    } catch (...) {
+      ownStatement_ = false;
+      throw;
+    }
+    ownStatement_ = false;
+    if (ended) throw *ended;
   }
 
   // Rolls the whole batch back, the open entry with it.

@@ -48,7 +48,38 @@ bool Bind(sqlite3_stmt* st, const std::vector<ShapeLiteral>& literals, bool inPl
   return true;
 }
 
+// The one statement of `text`, or null with the engine's error in `error`.
+sqlite3_stmt* CompileOne(sqlite3* db, const std::string& text, unsigned flags, std::string* error) {
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), flags, &st, &tail);
+  if (rc != SQLITE_OK) {
+    *error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  if (!st) {
+    *error = "The command text holds no statement.";
+    return nullptr;
+  }
+  // One statement only: after it (and its ";", which the parser takes with
+  // it) nothing but blanks may follow.
+  if (!OnlyBlanks(tail)) {
+    sqlite3_finalize(st);
+    *error = kTrailing;
+    return nullptr;
+  }
+  return st;
+}
+
 }  // namespace
+
+Statement::Statement(sqlite3* db, const std::string& sql) {
+  std::string error;
+  sqlite3_stmt* st = CompileOne(db, sql, 0, &error);
+  if (!st) ThrowEngineError(db, error);
+  StatementLease::operator=(StatementLease(st, nullptr));
+}
 
 StatementLease::~StatementLease() { giveBack(); }
 
@@ -112,27 +143,7 @@ StatementCache::~StatementCache() {
 }
 
 sqlite3_stmt* StatementCache::compile(const std::string& text, bool persistent, std::string* error) {
-  sqlite3_stmt* st = nullptr;
-  const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
-                                    persistent ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
-  if (rc != SQLITE_OK) {
-    *error = sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
-    return nullptr;
-  }
-  if (!st) {
-    *error = "The command text holds no statement.";
-    return nullptr;
-  }
-  // One statement only: after it (and its ";", which the parser takes with
-  // it) nothing but blanks may follow.
-  if (!OnlyBlanks(tail)) {
-    sqlite3_finalize(st);
-    *error = kTrailing;
-    return nullptr;
-  }
-  return st;
+  return CompileOne(db_, text, persistent ? SQLITE_PREPARE_PERSISTENT : 0, error);
 }
 
 // The engine's own reading of the literal, so that a bound value is the very

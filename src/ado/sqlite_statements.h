@@ -37,6 +37,7 @@ class StatementLease {
 
  private:
   friend class StatementCache;
+  friend class Statement;
   struct Slot;
   StatementLease(sqlite3_stmt* st, Slot* slot) : st_(st), slot_(slot) {}
   void giveBack() noexcept;
@@ -65,6 +66,15 @@ struct StatementLease::Slot {
 };
 
 inline StatementLease::Header* StatementLease::header() const { return slot_ ? &slot_->header : nullptr; }
+
+// A statement compiled for this run alone, outside the cache, and finalized
+// when it goes: the engine's own statements before the cache exists, and the
+// planner statistics'. Exactly one statement: anything but blanks after it
+// (and its ";") is an error. Errors of the engine are thrown.
+class Statement : public StatementLease {
+ public:
+  Statement(sqlite3* db, const std::string& sql);
+};
 
 // The error of a step that failed: the engine's message, and when another
 // connection held the lock the step needed until the wait for it ran out,

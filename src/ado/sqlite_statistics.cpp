@@ -7,21 +7,19 @@
 #include <vector>
 
 #include "ado/sql_literal.h"
+#include "ado/sqlite_statements.h"
 
 namespace ado::detail {
 
 namespace {
 
 // Rows looked at per index: enough to tell "about one row per key" from
-// "thousands per key", and cheap on a table of any size.
+// "thousands per key", and cheap on a table of any size. Every ANALYZE of the
+// connection is one of the statistics'.
 constexpr const char* kSampledAnalysis = "PRAGMA analysis_limit=1000";
-constexpr const char* kFullAnalysis = "PRAGMA analysis_limit=0";
-// PRAGMA optimize with its debugging bit: lists the ANALYZE statements it
-// would run, one a row, and runs none.
-constexpr const char* kTablesDue = "PRAGMA optimize(3)";
-constexpr std::string_view kDuePrefix = "ANALYZE \"main\".";
-
-bool Run(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+// Makes the planner read the statistics as they now stand (and compile the
+// statements it keeps again, with them).
+constexpr const char* kReload = "ANALYZE sqlite_master";
 
 std::string QuotedName(const std::string& name) {
   std::string out = "\"";
@@ -32,72 +30,240 @@ std::string QuotedName(const std::string& name) {
   return out + "\"";
 }
 
-std::string QuotedText(const std::string& text) { return "'" + Quote(text) + "'"; }
-
-// "name" as SQLite quotes it (a doubled quote inside): the name, or empty.
-std::string UnquotedName(std::string_view quoted) {
-  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return "";
-  std::string out;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    out += quoted[i];
-    if (quoted[i] == '"') ++i;
-  }
-  return out;
+bool TableExists(sqlite3* db, const std::string& table) {
+  return sqlite3_table_column_metadata(db, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
 }
 
-// The first column of the first row of `sql`; nullopt when it fails.
-std::optional<std::int64_t> Number(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return std::nullopt;
-  std::optional<std::int64_t> n;
-  if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
+// Whether the table has rowids (or an integer primary key, which they are).
+bool HasRowids(sqlite3* db, const std::string& table) {
+  int primaryKey = 0;
+  return sqlite3_table_column_metadata(db, "main", table.c_str(), "_rowid_", nullptr, nullptr, nullptr, &primaryKey,
+                                       nullptr) == SQLITE_OK &&
+         primaryKey;
+}
+
+// The whole numbers of a line of sqlite_stat1 ("rows keys-per-prefix...");
+// a word that is no whole number is a flag of the statistics ("unordered").
+std::optional<std::int64_t> WholeNumber(const std::string& word) {
+  std::int64_t n = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
   return n;
 }
 
-// The tables of this database whose statistics PRAGMA optimize finds due.
-std::vector<std::string> TablesDue(sqlite3* db) {
-  std::vector<std::string> tables;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, kTablesDue, -1, &st, nullptr) != SQLITE_OK) return tables;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    const std::string_view line = text ? text : "";
-    if (line.substr(0, kDuePrefix.size()) != kDuePrefix) continue;  // another schema
-    std::string name = UnquotedName(line.substr(kDuePrefix.size()));
-    if (!name.empty()) tables.push_back(std::move(name));
+std::int64_t SaidRows(const std::string& stat) {
+  std::istringstream in(stat);
+  std::string word;
+  return in >> word ? WholeNumber(word).value_or(0) : 0;
+}
+
+// The line with no key said to be shared by more than a quarter of the rows;
+// nullopt when none is.
+std::optional<std::string> Capped(const std::string& stat) {
+  std::istringstream in(stat);
+  std::string word, out;
+  std::int64_t rows = -1;
+  bool capping = false;
+  while (in >> word) {
+    const auto n = WholeNumber(word);
+    const std::int64_t most = std::max<std::int64_t>(1, rows / 4);
+    if (n && rows < 0) {
+      rows = *n;
+    } else if (n && *n > most) {
+      word = std::to_string(most);
+      capping = true;
+    }
+    out += (out.empty() ? "" : " ") + word;
   }
-  sqlite3_finalize(st);
-  return tables;
+  if (!capping) return std::nullopt;
+  return out;
 }
 
-bool HasStatisticsTable(sqlite3* db) {
-  return Number(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'").value_or(0) > 0;
-}
+}  // namespace
 
-struct Step {
-  std::string table;
-  bool analyze;  // else: drop the statistics it has
+// The statements of one bringing up to date, run one at a time; the one that
+// failed is named in the failure.
+class PlannerStatistics::Run {
+ public:
+  explicit Run(sqlite3* db) : db_(db) {}
+
+  void Exec(const std::string& sql) {
+    auto st = Begin(sql);
+    while (st.Step()) {
+    }
+  }
+
+  // Calls `row` with each row's statement, positioned on it.
+  template <typename F>
+  void Rows(const std::string& sql, F row) {
+    auto st = Begin(sql);
+    while (st.Step()) row(st.get());
+  }
+
+  std::int64_t Number(const std::string& sql) {
+    std::int64_t n = 0;
+    Rows(sql, [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); });
+    return n;
+  }
+
+  std::string Failure(const Error& e) const {
+    return "Taking the planner statistics failed at " + statement_ + ": " + e.what();
+  }
+
+ private:
+  Statement Begin(const std::string& sql) {
+    statement_ = sql;
+    return Statement(db_, sql);
+  }
+
+  sqlite3* db_;
+  std::string statement_;  // the one running, or the last
 };
 
-// What is to be done for each table due: statistics taken from a table large
-// enough, and none kept for a smaller one.
-std::vector<Step> StepsDue(sqlite3* db) {
+struct PlannerStatistics::Step {
+  enum class Kind { Analyze, Drop, Cap } kind;
+  std::string table;
+};
+
+PlannerStatistics::PlannerStatistics(sqlite3* db) : db_(db) {
+  sqlite3_exec(db_, kSampledAnalysis, nullptr, nullptr, nullptr);
+  sqlite3_commit_hook(db_, &PlannerStatistics::OnCommit, this);
+  sqlite3_rollback_hook(db_, &PlannerStatistics::OnRollback, this);
+  sqlite3_set_authorizer(db_, &PlannerStatistics::OnAuthorize, this);
+  sqlite3_update_hook(db_, &PlannerStatistics::OnRowChanged, this);
+  changesAtCheck_ = sqlite3_total_changes64(db_);
+}
+
+std::int64_t PlannerStatistics::Changes() const { return sqlite3_total_changes64(db_) - atLastEnd_ - undone_; }
+
+int PlannerStatistics::OnCommit(void* self) noexcept {
+  auto* s = static_cast<PlannerStatistics*>(self);
+  s->committing_ = s->Changes() > 0;
+  s->atLastEnd_ = sqlite3_total_changes64(s->db_);
+  s->undone_ = 0;
+  return 0;  // the commit goes ahead
+}
+
+void PlannerStatistics::OnRollback(void* self) noexcept {
+  auto* s = static_cast<PlannerStatistics*>(self);
+  s->committing_ = false;
+  s->atLastEnd_ = sqlite3_total_changes64(s->db_);
+  s->undone_ = 0;
+  // The rows counted may have gone with the transaction (a savepoint rolled
+  // back takes away only rows reported after they were counted).
+  for (auto& [name, checked] : s->tables_) checked.known = false;
+}
+
+// Called as statements are compiled (once per statement shape, and again
+// after the engine compiles one anew): notes the tables they read or write.
+int PlannerStatistics::OnAuthorize(void* self, int action, const char* table, const char*, const char* schema,
+                                   const char*) noexcept {
+  if (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+    return SQLITE_OK;
+  if (!table || (schema && std::string_view(schema) != "main") || sqlite3_strnicmp(table, "sqlite_", 7) == 0)
+    return SQLITE_OK;
+  auto& tables = static_cast<PlannerStatistics*>(self)->tables_;
+  try {
+    if (tables.find(std::string_view(table)) == tables.end()) tables.emplace(table, Checked{});
+  } catch (...) {
+    // Without memory to note it, the table goes without statistics.
+  }
+  return SQLITE_OK;
+}
+
+// Called for each row a statement inserts, updates or deletes in a table
+// with rowids.
+void PlannerStatistics::OnRowChanged(void* self, int action, const char* schema, const char* table,
+                                     sqlite3_int64) noexcept {
+  auto* s = static_cast<PlannerStatistics*>(self);
+  ++s->reported_;
+  if (action == SQLITE_UPDATE || !table || !schema || std::string_view(schema) != "main") return;
+  const auto it = s->tables_.find(std::string_view(table));
+  if (it == s->tables_.end()) return;
+  ++(action == SQLITE_INSERT ? it->second.inserted : it->second.deleted);
+}
+
+void PlannerStatistics::SavepointBegan() { savepointStart_ = sqlite3_total_changes64(db_); }
+
+void PlannerStatistics::SavepointUndone() { undone_ += sqlite3_total_changes64(db_) - savepointStart_; }
+
+void PlannerStatistics::Committed() {
+  committedChanges_ = committedChanges_ || committing_;
+  committing_ = false;
+}
+
+// What is to be done for each table the connection read or wrote.
+std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
+  const std::int64_t changes = sqlite3_total_changes64(db_);
+  if (changes - changesAtCheck_ > reported_ - reportedAtCheck_)
+    for (auto& [table, checked] : tables_) checked.known = false;
+  changesAtCheck_ = changes;
+  reportedAtCheck_ = reported_;
+  std::vector<std::pair<const std::string, Checked>*> doubtful;
+  for (auto& entry : tables_) {
+    const Checked& c = entry.second;
+    if (!c.known || (c.low > 0 && c.least - c.deleted < c.low) || c.most + c.inserted >= c.high)
+      doubtful.push_back(&entry);
+  }
   std::vector<Step> steps;
-  const std::vector<std::string> due = TablesDue(db);
-  if (due.empty()) return steps;
-  const bool hasStatistics = HasStatisticsTable(db);
-  for (const std::string& table : due) {
-    const auto rows = Number(db, "SELECT count(*) FROM " + QuotedName(table));
-    if (!rows) continue;
-    if (*rows >= PlannerStatistics::kFewestRowsForStatistics)
-      steps.push_back({table, true});
-    else if (hasStatistics &&
-             Number(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = " + QuotedText(table)).value_or(0) > 0)
-      steps.push_back({table, false});
+  if (doubtful.empty()) return steps;
+  // What the statistics in the file say of each table: the most rows, and
+  // whether a key is said to be shared by more than a quarter of them.
+  struct Said {
+    std::int64_t rows = 0;
+    bool overQuarter = false;
+  };
+  std::map<std::string, Said, std::less<>> said;
+  if (TableExists(db_, "sqlite_stat1"))
+    run.Rows("SELECT tbl, stat FROM sqlite_stat1", [&](sqlite3_stmt* st) {
+      const auto* tbl = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (!tbl || !stat) return;
+      Said& s = said[tbl];
+      s.rows = std::max(s.rows, SaidRows(stat));
+      s.overQuarter = s.overQuarter || Capped(stat).has_value();
+    });
+  for (auto* entry : doubtful) {
+    const std::string& table = entry->first;
+    Checked& checked = entry->second;
+    if (!TableExists(db_, table)) continue;
+    const auto s = said.find(table);
+    const bool has = s != said.end();
+    const std::int64_t high =
+        has ? std::max(kFewestRowsForStatistics, kGrowthForStatistics * s->second.rows) : kFewestRowsForStatistics;
+    const std::string name = QuotedName(table);
+    // Rows counted no further than `bound`.
+    auto count = [&](std::int64_t bound) {
+      return run.Number("SELECT count(*) FROM (SELECT 1 FROM " + name + " LIMIT " + std::to_string(bound) + ")");
+    };
+    // A table holds no more rows than the span of its rowids, read from the
+    // two ends of its b-tree: where that is short of `high`, a count of the
+    // fewest rows that deserve statistics tells all. Else the rows are
+    // counted no further than the rows that make the table due.
+    std::int64_t least = 0, most = 0;
+    if (has && HasRowids(db_, table) &&
+        (most = run.Number("SELECT (SELECT max(_rowid_) FROM " + name + ") - (SELECT min(_rowid_) FROM " + name +
+                           ") + 1")) < high) {
+      least = count(kFewestRowsForStatistics);
+    } else {
+      least = most = count(high);
+    }
+    checked = {};
+    if (least >= high) {
+      steps.push_back({Step::Kind::Analyze, table});
+    } else if (least < kFewestRowsForStatistics && has) {
+      steps.push_back({Step::Kind::Drop, table});
+    } else if (has && s->second.overQuarter) {
+      steps.push_back({Step::Kind::Cap, table});
+    } else {
+      checked = {true, has ? kFewestRowsForStatistics : 0, high, least, most, 0, 0};
+    }
   }
   return steps;
 }
+
+namespace {
 
 // The statistics of the table's indexes with no key said to be shared by
 // more than a quarter of its rows. SQLite reads a table whole instead of
@@ -106,95 +272,40 @@ std::vector<Step> StepsDue(sqlite3* db) {
 // single kind) is one of many once the table fills, and reading the whole
 // table for each lookup would then make a transfer grow with the square of
 // the table. Capped, the index is searched and still ranks below a selective
-// one. Returns false when the table could not be read or written.
-bool CapSharedKeys(sqlite3* db, const std::string& table, bool& changed) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, ("SELECT rowid, stat FROM sqlite_stat1 WHERE tbl = " + QuotedText(table)).c_str(), -1,
-                         &st, nullptr) != SQLITE_OK)
-    return false;
+// one. True when a line was changed.
+template <typename Run>
+bool CapSharedKeys(Run& run, const std::string& table) {
   std::vector<std::pair<std::int64_t, std::string>> capped;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    std::istringstream in(text ? text : "");
-    std::string word, out;
-    std::int64_t rows = -1;
-    bool capping = false;
-    while (in >> word) {
-      // A word that is no whole number is a flag of the statistics ("unordered").
-      std::int64_t n = 0;
-      const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-      const bool number = error == std::errc() && end == word.data() + word.size();
-      if (number && rows < 0) {
-        rows = n;
-      } else if (number && n > std::max<std::int64_t>(1, rows / 4)) {
-        word = std::to_string(std::max<std::int64_t>(1, rows / 4));
-        capping = true;
-      }
-      out += (out.empty() ? "" : " ") + word;
-    }
-    if (capping) capped.emplace_back(sqlite3_column_int64(st, 0), out);
-  }
-  sqlite3_finalize(st);
-  for (const auto& [rowid, stat] : capped) {
-    if (!Run(db, "UPDATE sqlite_stat1 SET stat = " + QuotedText(stat) + " WHERE rowid = " + std::to_string(rowid)))
-      return false;
-    changed = true;
-  }
-  return true;
-}
-
-// Empty when every step was taken; else the engine's message of the first
-// that failed.
-std::string Apply(sqlite3* db, const std::vector<Step>& steps) {
-  std::string failure;
-  auto take = [&](bool done) {
-    if (failure.empty() && !done) failure = sqlite3_errmsg(db);
-  };
-  bool capped = false;
-  take(Run(db, kSampledAnalysis));
-  for (const Step& s : steps) {
-    if (!failure.empty()) break;
-    if (s.analyze) {
-      take(Run(db, "ANALYZE " + QuotedName(s.table)));
-      if (failure.empty()) take(CapSharedKeys(db, s.table, capped));
-    } else {
-      take(Run(db, "DELETE FROM sqlite_stat1 WHERE tbl = " + QuotedText(s.table)));
-    }
-  }
-  Run(db, kFullAnalysis);
-  // The planner reads the statistics as they now stand.
-  if (failure.empty() && capped) take(Run(db, "ANALYZE sqlite_master"));
-  return failure;
+  run.Rows("SELECT rowid, stat FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(table)), [&](sqlite3_stmt* st) {
+    const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (auto line = Capped(stat ? stat : "")) capped.emplace_back(sqlite3_column_int64(st, 0), std::move(*line));
+  });
+  for (const auto& [rowid, stat] : capped)
+    run.Exec("UPDATE sqlite_stat1 SET stat = " + SqlLiteral(Value(stat)) + " WHERE rowid = " + std::to_string(rowid));
+  return !capped.empty();
 }
 
 }  // namespace
 
-PlannerStatistics::PlannerStatistics(sqlite3* db) : db_(db) {
-  sqlite3_commit_hook(db_, &PlannerStatistics::OnCommit, this);
-  sqlite3_rollback_hook(db_, &PlannerStatistics::OnRollback, this);
+void PlannerStatistics::Apply(Run& run, const std::vector<Step>& steps) {
+  bool reload = false;
+  for (const Step& s : steps) {
+    switch (s.kind) {
+      case Step::Kind::Analyze:
+        run.Exec("ANALYZE " + QuotedName(s.table));
+        reload = CapSharedKeys(run, s.table) || reload;
+        break;
+      case Step::Kind::Drop:
+        run.Exec("DELETE FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(s.table)));
+        reload = true;
+        break;
+      case Step::Kind::Cap: reload = CapSharedKeys(run, s.table) || reload; break;
+    }
+  }
+  if (reload) run.Exec(kReload);
 }
 
-std::int64_t PlannerStatistics::Changes() const { return sqlite3_total_changes64(db_) - atLastEnd_ - undone_; }
-
-int PlannerStatistics::OnCommit(void* self) noexcept {
-  auto* s = static_cast<PlannerStatistics*>(self);
-  if (s->Changes() > 0) s->committedChanges_ = true;
-  s->atLastEnd_ = sqlite3_total_changes64(s->db_);
-  s->undone_ = 0;
-  return 0;  // the commit goes ahead
-}
-
-void PlannerStatistics::OnRollback(void* self) noexcept {
-  auto* s = static_cast<PlannerStatistics*>(self);
-  s->atLastEnd_ = sqlite3_total_changes64(s->db_);
-  s->undone_ = 0;
-}
-
-void PlannerStatistics::SavepointBegan() { savepointStart_ = sqlite3_total_changes64(db_); }
-
-void PlannerStatistics::SavepointUndone() { undone_ += sqlite3_total_changes64(db_) - savepointStart_; }
-
-std::optional<std::string> PlannerStatistics::Refresh() {
+std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
   if (sqlite3_get_autocommit(db_) || Changes() <= 0) return std::nullopt;
   const auto now = std::chrono::steady_clock::now();
   if (refreshed_ && now - lastRefresh_ < kRefreshEvery) return std::nullopt;
@@ -202,33 +313,55 @@ std::optional<std::string> PlannerStatistics::Refresh() {
   lastRefresh_ = now;
   const std::int64_t before = sqlite3_total_changes64(db_);
   const sqlite3_int64 lastRowid = sqlite3_last_insert_rowid(db_);
-  // Its own savepoint, so that a failure takes back the statistics alone.
-  if (!Run(db_, "SAVEPOINT statistics")) return std::nullopt;
-  const std::string failure = Apply(db_, StepsDue(db_));
-  std::optional<std::string> ended;
-  if (sqlite3_get_autocommit(db_)) {
-    ended = failure.empty() ? "the transaction was ended" : failure;
-  } else if (failure.empty()) {
-    Run(db_, "RELEASE statistics");
-  } else {
-    Run(db_, "ROLLBACK TO statistics");
-    Run(db_, "RELEASE statistics");
+  Run run(db_);
+  std::string failure;
+  bool inSavepoint = false;
+  // Written in a savepoint of their own, so that a failure takes back the
+  // statistics alone.
+  try {
+    const std::vector<Step> steps = StepsDue(run);
+    if (!steps.empty()) {
+      run.Exec("SAVEPOINT statistics");
+      inSavepoint = true;
+      Apply(run, steps);
+      run.Exec("RELEASE statistics");
+    }
+  } catch (const Error& e) {
+    failure = run.Failure(e);
+  }
+  const bool ended = sqlite3_get_autocommit(db_);
+  if (!failure.empty() && !ended && inSavepoint) {
+    try {
+      run.Exec("ROLLBACK TO statistics");
+      run.Exec("RELEASE statistics");
+      // The planner forgets what it read of the statistics taken back.
+      if (TableExists(db_, "sqlite_stat1")) run.Exec(kReload);
+    } catch (const Error&) {
+      // The transaction goes on; its own next step meets what went wrong.
+    }
   }
   // The statistics table's rows are no change of the transaction's own.
   undone_ += sqlite3_total_changes64(db_) - before;
   sqlite3_set_last_insert_rowid(db_, lastRowid);
-  return ended;
+  if (!failure.empty() && ended) return DatabaseFailure(failure);
+  return std::nullopt;
 }
 
 void PlannerStatistics::AtClose() noexcept {
   if (!committedChanges_ || !sqlite3_get_autocommit(db_)) return;
-  const std::vector<Step> steps = StepsDue(db_);
-  if (steps.empty()) return;
   // Waiting for another writer would hold up the close; the statistics can
   // wait for a later run instead.
   sqlite3_busy_handler(db_, nullptr, nullptr);
-  if (!Run(db_, "BEGIN IMMEDIATE")) return;
-  if (!Apply(db_, steps).empty() || !Run(db_, "COMMIT")) Run(db_, "ROLLBACK");
+  try {
+    Run run(db_);
+    const std::vector<Step> steps = StepsDue(run);
+    if (steps.empty()) return;
+    run.Exec("BEGIN IMMEDIATE");
+    Apply(run, steps);
+    run.Exec("COMMIT");
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace ado::detail

@@ -5,8 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ado/error.h"
 
 namespace ado::detail {
 
@@ -14,24 +19,29 @@ namespace ado::detail {
 // from one that nearly every row shares (a kind), and may search the wrong
 // one; with statistics taken while a table held a row or two it believes the
 // table is that small and reads it whole instead of using its index, on every
-// later lookup. So:
-//  - statistics are taken (sampled ANALYZE) only of a table of at least
-//    kFewestRowsForStatistics rows; a smaller one has none (stale ones of its
-//    own are removed), and the planner then searches its indexes;
+// later lookup. So, by one rule of this program's own (the same whatever
+// SQLite's version):
+//  - the tables considered are those that this connection's statements read
+//    or write (the engine's tables sqlite_* aside);
+//  - such a table is due when it has no statistics, or when it holds
+//    kGrowthForStatistics times the rows its statistics say (a count that
+//    stops there): it gets fresh ones (sampled ANALYZE) when it holds at
+//    least kFewestRowsForStatistics rows, and a smaller one has none (those
+//    it had are removed), so that the planner searches its indexes;
 //  - no key is said to be shared by more than a quarter of a table's rows,
-//    as a key that every row shares makes the planner read the table whole
-//    (one that all rows held when the statistics were taken, such as a name
-//    not filled in yet, is one of many once the table fills);
-//  - the tables due are those SQLite's own PRAGMA optimize names: tables this
-//    connection looked up through an index whose statistics are missing, or
-//    that have grown to 25 times the rows their statistics say;
+//    in fresh statistics and in those the file already has for these tables:
+//    a key that every row shares makes the planner read the table whole (one
+//    that all rows held when the statistics were taken, such as a name not
+//    filled in yet, is one of many once the table fills);
 //  - they are written only inside a transaction of this connection that
-//    changed rows and is being committed, or at close after the connection
-//    committed changes: a run that changes nothing (or is rolled back) leaves
-//    the file exactly as it was. Never waiting for a lock, never failing.
+//    changed rows and is being committed, or at close after a commit of the
+//    connection's own changes succeeded: a run that changes nothing, or
+//    whose changes are rolled back or never committed, leaves the file
+//    exactly as it was. Never waiting for a lock.
 class PlannerStatistics {
  public:
   static constexpr std::int64_t kFewestRowsForStatistics = 100;
+  static constexpr std::int64_t kGrowthForStatistics = 4;
 
   explicit PlannerStatistics(sqlite3* db);
   PlannerStatistics(const PlannerStatistics&) = delete;
@@ -42,13 +52,19 @@ class PlannerStatistics {
   void SavepointBegan();
   void SavepointUndone();
 
+  // The engine's COMMIT, or a statement that ran as a transaction of its
+  // own, returned success: if that transaction changed rows, the connection
+  // has committed changes of its own.
+  void Committed();
+
   // Inside a transaction the engine began, outside any savepoint of its
   // (after an entry was released, or just before the commit): brings the
   // statistics up to date inside it when it changed rows, the first time
-  // and then at most every kRefreshEvery. The error of a step that ended the
-  // transaction itself (an I/O error, a full disk) is returned; any other
-  // failure only leaves the statistics as they were.
-  std::optional<std::string> Refresh();
+  // and then at most every kRefreshEvery. Returns the failure of a step of
+  // the statistics that ended the transaction itself (an I/O error), naming
+  // that step and the database's error; any other failure only leaves the
+  // statistics as they were.
+  [[nodiscard]] std::optional<DatabaseFailure> Refresh();
 
   // At close, outside any transaction: when the connection committed changes,
   // writes what is still due in a transaction of its own, unless another
@@ -58,15 +74,39 @@ class PlannerStatistics {
  private:
   static constexpr std::chrono::seconds kRefreshEvery{1};
 
+  // What was last found of a table: while it holds at least `low` (0: any)
+  // and fewer than `high` rows, nothing is due. It held at least `least` and
+  // at most `most` rows when it was looked at, and has had `inserted` rows
+  // added and `deleted` taken away by this connection since, as the engine
+  // reported them.
+  struct Checked {
+    bool known = false;
+    std::int64_t low = 0, high = 0, least = 0, most = 0, inserted = 0, deleted = 0;
+  };
+  struct Step;
+  class Run;
+
   static int OnCommit(void* self) noexcept;
   static void OnRollback(void* self) noexcept;
+  static int OnAuthorize(void* self, int action, const char* table, const char*, const char* schema,
+                         const char*) noexcept;
+  static void OnRowChanged(void* self, int action, const char* schema, const char* table, sqlite3_int64) noexcept;
   // Rows changed by the open transaction (by the last statement outside one).
   std::int64_t Changes() const;
+  std::vector<Step> StepsDue(Run& run);
+  void Apply(Run& run, const std::vector<Step>& steps);
 
   sqlite3* db_;
+  std::map<std::string, Checked, std::less<>> tables_;  // read or written by this connection
+  // Rows changed as the engine reported them one by one, and the changes it
+  // counted, when the tables were last looked at: a change it did not report
+  // (a table emptied at once, a table without rowids) leaves the counts of
+  // every table in doubt.
+  std::int64_t reported_ = 0, reportedAtCheck_ = 0, changesAtCheck_ = 0;
   std::int64_t atLastEnd_ = 0;     // the connection's change count when the last transaction ended
   std::int64_t undone_ = 0;        // changes of savepoints rolled back since then
   std::int64_t savepointStart_ = 0;
+  bool committing_ = false;        // the transaction being committed changed rows
   bool committedChanges_ = false;  // a committed transaction changed rows
   bool refreshed_ = false;
   std::chrono::steady_clock::time_point lastRefresh_;
