@@ -122,6 +122,11 @@ class AdoBatch : public ::testing::Test {
       return ::testing::AssertionFailure() << "the error does not say what was lost: " << text;
     if (text.find(cause) == std::string::npos)
       return ::testing::AssertionFailure() << "the error does not name its cause \"" << cause << "\": " << text;
+    // The engine's own codes of its cause go with it (a commit refused for a
+    // constraint loses the batch too: the type, not the code, says the loss).
+    if (e.codes().source != ado::ErrorSource::kEmbedded || e.codes().sqliteCode == 0)
+      return ::testing::AssertionFailure() << "the engine's codes are lost (result code " << e.codes().sqliteCode
+                                           << "): " << text;
     return ::testing::AssertionSuccess();
   } catch (const std::exception& e) {
     return ::testing::AssertionFailure() << "another error: " << e.what();

@@ -408,9 +408,9 @@ class SqliteEngine : public Engine, private StepFailures {
       DropBatch();
       if (lost)
         throw EntriesNotSaved(std::string(e.what()) + " (the entry could not be rolled back, nor the batch with it "
-                              "committed: " + kEntriesNotSaved + ")");
+                              "committed: " + kEntriesNotSaved + ")", e.codes());
       throw DatabaseFailure(std::string(e.what()) + " (the entry could not be rolled back; it was undone with its "
-                            "transaction)");
+                            "transaction)", e.codes());
     }
     entryOpen_ = false;
     CommitBatch();
@@ -438,8 +438,10 @@ class SqliteEngine : public Engine, private StepFailures {
       const bool lost = transaction_.HoldsReleasedEntries();
       DropBatch();
       if (lost)
-        throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")");
-      throw DatabaseFailure(std::string(e.what()) + " (the transaction could not be committed; it held no entry)");
+        throw EntriesNotSaved(std::string(e.what()) + " (the batch could not be committed: " + kEntriesNotSaved + ")",
+                              e.codes());
+      throw DatabaseFailure(std::string(e.what()) + " (the transaction could not be committed; it held no entry)",
+                            e.codes());
     }
     transaction_.Closed();
   }
@@ -542,7 +544,7 @@ class SqliteEngine : public Engine, private StepFailures {
   // it ended the transaction, the error that says so. A statement of the
   // caller whose wait for another writer ran out is named in its error.
   [[noreturn]] void RaiseFailure(const Error& e, std::string_view statement) {
-    transaction_.RaiseIfEnded(e.what());
+    transaction_.RaiseIfEnded(e);
     if (!statement.empty() && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY)
       ThrowEngineError(db_, std::string(e.what()) + "; the statement that waited: " + std::string(statement));
     throw;

@@ -6,6 +6,14 @@ namespace ado::detail {
 
 namespace {
 const char kEnded[] = "the transaction was ended";
+// An end found by a later step, not by the error that made it: the codes say
+// only that the engine ended it.
+EngineCodes EndedCodes() {
+  EngineCodes codes;
+  codes.source = ErrorSource::kEmbedded;
+  codes.sqliteCode = SQLITE_ABORT;
+  return codes;
+}
 }  // namespace
 
 void TransactionState::Began() {
@@ -19,9 +27,10 @@ void TransactionState::Closed() {
   ended_.clear();
 }
 
-void TransactionState::NoteEnd(const std::string& cause) {
+void TransactionState::NoteEnd(const std::string& cause, const EngineCodes& codes) {
   if (!ended_.empty() || !open_ || !sqlite3_get_autocommit(db_)) return;
   open_ = false;
+  endedCodes_ = codes;
   endedLost_ = batched_ && releasedInBatch_ > 0;
   releasedInBatch_ = 0;
   ended_ = cause + (endedLost_ ? std::string(" (the database engine ended the transaction itself: ") +
@@ -32,19 +41,22 @@ void TransactionState::NoteEnd(const std::string& cause) {
 }
 
 void TransactionState::RaiseEnd(const std::string& text) const {
-  if (endedLost_) throw EntriesNotSaved(text);
-  throw DatabaseFailure(text);
+  if (endedLost_) throw EntriesNotSaved(text, endedCodes_);
+  throw DatabaseFailure(text, endedCodes_);
 }
 
-void TransactionState::RefuseAfterEnd() { RaiseIfEnded(kEnded); }
+void TransactionState::RefuseAfterEnd() {
+  NoteEnd(kEnded, EndedCodes());
+  if (!ended_.empty()) RaiseEnd(ended_);
+}
 
-void TransactionState::RaiseIfEnded(const std::string& cause) {
-  NoteEnd(cause);
+void TransactionState::RaiseIfEnded(const Error& cause) {
+  NoteEnd(cause.what(), cause.codes());
   if (!ended_.empty()) RaiseEnd(ended_);
 }
 
 bool TransactionState::EndPending() {
-  NoteEnd(kEnded);
+  NoteEnd(kEnded, EndedCodes());
   return !ended_.empty();
 }
 

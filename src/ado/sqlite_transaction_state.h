@@ -40,8 +40,8 @@ class TransactionState {
   // Each step of the connection first: raises the end the engine made, if any.
   void RefuseAfterEnd();
   // While a failed statement's error (`cause`) is handled: when it ended the
-  // transaction, raises the error that says so.
-  void RaiseIfEnded(const std::string& cause);
+  // transaction, raises the error that says so, with the cause's codes.
+  void RaiseIfEnded(const Error& cause);
   // Whether the engine ended the transaction (noted now, if it just did).
   bool EndPending();
   // Raises the end noted and forgets it: the step that ends the entry (its
@@ -50,7 +50,7 @@ class TransactionState {
   [[noreturn]] void RaiseEndOnce();
 
  private:
-  void NoteEnd(const std::string& cause);
+  void NoteEnd(const std::string& cause, const EngineCodes& codes);
   [[noreturn]] void RaiseEnd(const std::string& text) const;
 
   sqlite3* db_;
@@ -63,6 +63,7 @@ class TransactionState {
   // The error to raise after the engine ended the transaction by itself, and
   // whether committed entries went with it.
   std::string ended_;
+  EngineCodes endedCodes_;
   bool endedLost_ = false;
 };
 
