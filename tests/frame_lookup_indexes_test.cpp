@@ -414,6 +414,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Select PartID From Pta_Doc Where PartID = 3",
                  "SCAN Pta_Doc",
                  PassedOver("Corrisel_Pta_Doc_PartID", "Pta_Doc", "PartID")},
+        // The updates of a part write the tables of every brand of its group:
+        // each brand's parts by id and price rows by id, whatever its code; a
+        // table whose code has another number of digits is no brand's.
+        ShopCase{"EveryBrandsTablesAreCovered", "P.68 (Bar)",
+                 [](SqliteFile& db) {
+                   for (const char* table : {"Pta_012", "Pta_12", "PTA_ALT_345"})
+                     db.Exec(std::string("CREATE TABLE ") + table + " (PartID INTEGER, AltID INTEGER, Price REAL)");
+                 },
+                 {"Corrisel_Pta_012_PartID", "Corrisel_PTA_ALT_345_AltID"},
+                 {"Corrisel_Pta_12_PartID", "Corrisel_Pta_012_AltID", "Corrisel_PTA_ALT_345_PartID"},
+                 "Select PartID From Pta_012 Where PartID = 3 And Price = 100",
+                 "SEARCH Pta_012 USING INDEX Corrisel_Pta_012_PartID (PartID=?)"},
         ShopCase{"AMissingTableIsPassedOver", "P.68 (Bar)",
                  [](SqliteFile& db) { db.Exec("DROP TABLE Pta_Model"); },
                  {"Corrisel_Pta_BrandCar_PartID", "Corrisel_Pta_ModelID_FBModel"},

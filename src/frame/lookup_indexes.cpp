@@ -177,6 +177,30 @@ void CoverLookup(frmBrisvale& f, ado::Connection& cn, Schema& schema, TableShape
   DoEvents(f);
 }
 
+// Whether `table` (lower case) is the pattern's table of some brand: "@"
+// stands for a code of `digits` digits.
+bool OfSomeBrand(const std::string& table, const std::string& pattern, int digits) {
+  const std::string lower = Lower(pattern);
+  const std::size_t at = lower.find('@');
+  if (at == std::string::npos || table.size() != lower.size() - 1 + static_cast<std::size_t>(digits)) return false;
+  if (table.compare(0, at, lower, 0, at) != 0 || table.compare(at + digits, std::string::npos, lower, at + 1) != 0)
+    return false;
+  return std::all_of(table.begin() + static_cast<std::ptrdiff_t>(at),
+                     table.begin() + static_cast<std::ptrdiff_t>(at) + digits,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Makes sure an index serves the lookup in the table, when the table has
+// every column of it. A table that lacks one is the lookup's own statement's
+// error to report.
+void CoverIfComplete(frmBrisvale& f, ado::Connection& cn, Schema& schema, TableShape& shape,
+                     const LookupColumns& lookup) {
+  const std::vector<std::string> columns = ColumnsOf(lookup.columns);
+  if (std::all_of(columns.begin(), columns.end(),
+                  [&](const std::string& c) { return shape.columns.count(Lower(c)) > 0; }))
+    CoverLookup(f, cn, schema, shape, lookup.columns);
+}
+
 // Creates on `cn` the indexes that the lookups of its database lack.
 void EnsureOn(frmBrisvale& f, ado::Connection& cn, const LookupTables& lookups, bool priceList) {
   if (cn.State() != 1 || !cn.Embedded()) return;
@@ -186,16 +210,15 @@ void EnsureOn(frmBrisvale& f, ado::Connection& cn, const LookupTables& lookups, 
   for (const auto& set : {lookups.parts, lookups.others}) {
     for (const LookupColumns& lookup : set) {
       if (lookup.inPriceList != priceList) continue;
+      // A table that is missing is the lookup's own statement's error to report.
       const auto found = schema.tables.find(Lower(TableOf(f, lookup.table, lookups.codeDigits)));
-      // A table that is missing, or lacks a column, is the lookup's own
-      // statement's error to report.
-      if (found == schema.tables.end()) continue;
-      TableShape& shape = found->second;
-      const std::vector<std::string> columns = ColumnsOf(lookup.columns);
-      if (std::all_of(columns.begin(), columns.end(),
-                      [&](const std::string& c) { return shape.columns.count(Lower(c)) > 0; }))
-        CoverLookup(f, cn, schema, shape, lookup.columns);
+      if (found != schema.tables.end()) CoverIfComplete(f, cn, schema, found->second, lookup);
     }
+  }
+  for (const LookupColumns& lookup : lookups.everyBrand) {
+    if (lookup.inPriceList != priceList) continue;
+    for (auto& [table, shape] : schema.tables)
+      if (OfSomeBrand(table, lookup.table, lookups.codeDigits)) CoverIfComplete(f, cn, schema, shape, lookup);
   }
 }
 

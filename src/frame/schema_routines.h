@@ -36,6 +36,10 @@ struct LookupTables {
   std::span<const LookupColumns> parts;   // in the brand's parts table
   std::span<const LookupColumns> others;  // in the other tables
   int codeDigits = 0;
+  // In the tables of every brand the database has ("@" any code of
+  // `codeDigits` digits): the updates of a part also write the tables of the
+  // other brands whose parts share its alternate group.
+  std::span<const LookupColumns> everyBrand = {};
 };
 
 struct SchemaRoutines {

@@ -41,10 +41,12 @@ constexpr LookupColumns kNewestOthers[] = {
     {"Pta_Model", "PartID"},   {"Pta_ModelID", "FBModel"},  {"Pta_ModelID", "ModelID"},
     {"LastID", "NameID"},      {"PriceList", "BrandID, PartNO"}, {"PriceListAll", "PartNO, Kind", true},
 };
+// A part of another brand of the group, and its price row, by its id.
+constexpr LookupColumns kNewestEveryBrand[] = {{"Pta_@", "PartID"}, {"Pta_Alt_@", "AltID"}};
 constexpr LookupTables kNumber{kPartsByNumber, kEarlierOthers};
 constexpr LookupTables kKey{kPartsByKey, kEarlierOthers};
-constexpr LookupTables kNewest66{kNewestParts, kNewestOthers, 2};
-constexpr LookupTables kNewest68{kNewestParts, kNewestOthers, 3};
+constexpr LookupTables kNewest66{kNewestParts, kNewestOthers, 2, kNewestEveryBrand};
+constexpr LookupTables kNewest68{kNewestParts, kNewestOthers, 3, kNewestEveryBrand};
 
 // In the order the labels were introduced. Columns: label, first-pass
 // update, second-pass update, insertion, price-row placeholder, lookups.
