@@ -80,7 +80,7 @@ class JournalMode : public ::testing::Test {
 
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
-  std::string marker = path + "-corrisel-wal";
+  std::string marker = fixtures::WalMarkerOf(path);
   std::shared_ptr<ado::ConnectionHooks> hooks = std::make_shared<ado::ConnectionHooks>();
 };
 
@@ -133,6 +133,24 @@ TEST_F(JournalMode, TheProgramsLastConnectionToCloseTheFilePutsItBack) {
   EXPECT_EQ(Mode(), "wal");
   second->Close();
   EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
+
+// The last to close may be a connection that changed the file before
+// another one switched it, and has not looked at it since: it still puts it
+// back.
+TEST_F(JournalMode, TheLastToCloseFindsTheFileInWalThoughItLastSawItInRollbackJournalMode) {
+  auto first = Open();
+  Insert(*first, 1);
+  auto second = Open();
+  Insert(*second, 2);
+  Insert(*second, 3);
+  EXPECT_EQ(Mode(), "wal");
+  second->Close();
+  EXPECT_EQ(Mode(), "wal");
+  first->Close();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
   EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
 }
 
@@ -369,7 +387,7 @@ TEST_F(JournalMode, ACloseThatFailsToPutTheFileBackGivesTheEnginesError) {
 }
 
 // Runs that commit nothing leave the file byte for byte as they found it,
-// and nothing beside it, in either mode.
+// and nothing beside it but the marker they found there, however found.
 struct NothingCommitted {
   const char* name;
   void (*run)(ado::Connection& cn);
@@ -377,21 +395,12 @@ struct NothingCommitted {
 
 void PrintTo(const NothingCommitted& c, std::ostream* os) { *os << c.name; }
 
-// How a file is found: its journal mode, and whether the program's marker
-// is beside it (a file the program left in WAL, or a marker left behind).
-struct FoundAs {
-  const char* name;
-  const char* mode;
-  bool marked;
-};
-
 class CommitsNothing : public JournalMode,
-                       public ::testing::WithParamInterface<std::tuple<NothingCommitted, FoundAs>> {};
+                       public ::testing::WithParamInterface<std::tuple<NothingCommitted, fixtures::FoundAs>> {};
 
 TEST_P(CommitsNothing, LeavesTheFileByteForByte) {
   const auto& [run, found] = GetParam();
-  fixtures::SetJournalMode(path, found.mode);
-  if (found.marked) std::ofstream(marker) << "marker";
+  fixtures::SetFoundAs(path, found);
   const std::string before = FileBytes(path);
   {
     auto cn = Open();
@@ -440,8 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                                cn.BeginTrans();
                                cn.RollbackTrans();
                              }}),
-        ::testing::Values(FoundAs{"DELETE", "DELETE", false}, FoundAs{"WAL", "WAL", false},
-                          FoundAs{"LeftInWal", "WAL", true}, FoundAs{"DELETEMarked", "DELETE", true})),
+        ::testing::ValuesIn(fixtures::kFoundAs)),
     [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name; });
 
 }  // namespace
