@@ -314,9 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Closing, TwoProcesses, ::testing::Bool(), [](const auto
 });
 
 // Where the marker cannot be written (here a folder of its name stands in
-// its way; a full disk or a folder the program may not write refuse it
-// too), the file is not switched: the run writes on in rollback-journal
-// mode, and every change is there.
+// its way, as a full disk would refuse it), the file is not switched: the
+// run writes on in rollback-journal mode, and every change is there.
 TEST_F(JournalMode, WhereItsMarkerCannotBeWrittenTheFileIsNotSwitched) {
   std::filesystem::create_directory(marker);
   auto cn = Open();
