@@ -1,9 +1,14 @@
 // The embedded engine leaves a file in the journal mode it found it in: a
 // file in rollback-journal mode (SQLite's default) is in WAL only while the
-// program writes it, and the program's last connection to close it puts it
-// back, unless another program keeps it open.
+// program writes it, with the program's marker beside it, and the program's
+// last connection to close it puts it back, unless another program keeps it
+// open. Then the marker stays, and the next run of the program that writes
+// the file, in whatever process, puts it back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -13,14 +18,23 @@
 #include "ado/ado.h"
 #include "fixtures/access_connection.h"
 #include "fixtures/failing_disk.h"
+#include "fixtures/forked_program.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
 
+using fixtures::FileBytes;
+using fixtures::ForkedProgram;
 using fixtures::InWal;
 using fixtures::JournalFilesBeside;
 using fixtures::SqliteFile;
+
+std::string KeptInWalNote(const std::string& path) {
+  return "Corrisel: " + path +
+         " stays in WAL journal mode: another program has it open. The next transfer or corrisel-prep tool that "
+         "writes it puts it back once no other program has it open.\n";
+}
 
 class JournalMode : public ::testing::Test {
  protected:
@@ -45,23 +59,46 @@ class JournalMode : public ::testing::Test {
     cn.Execute("Insert Into T Values( " + std::to_string(id) + ", 'row' )");
   }
 
+  static long Count(ado::Connection& cn) {
+    ado::Recordset rs;
+    rs.Open("Select Count(*) As N From T", cn);
+    const long n = rs.Fields("N").ToLong();
+    rs.Close();
+    return n;
+  }
+
+  // `run` on a connection of a run of the program in a process of its own,
+  // which ends well.
+  void RunAsAnotherProcess(const std::function<void(ado::Connection&)>& run) {
+    ForkedProgram program(dir.file("program.txt"), [&](ForkedProgram&) {
+      auto cn = Open();
+      run(*cn);
+      cn->Close();
+    });
+    EXPECT_TRUE(program.EndedWell()) << program.Err();
+  }
+
   fixtures::TempDir dir;
   std::string path = dir.file("Parvex.accdb");
+  std::string marker = fixtures::WalMarkerOf(path);
   std::shared_ptr<ado::ConnectionHooks> hooks = std::make_shared<ado::ConnectionHooks>();
 };
 
 // The first change goes in in rollback-journal mode (undone, it would leave
 // no trace); from the next write the file is in WAL, with the engine's
-// settings for it; at the close it is back as it was found.
+// settings for it and the program's marker beside it; at the close it is
+// back as it was found, and the marker gone.
 TEST_F(JournalMode, ARollbackJournalFileIsInWalFromItsSecondWriteUntilTheClose) {
   auto cn = Open();
   EXPECT_EQ(Mode(), "delete");
   Insert(*cn, 1);
   EXPECT_EQ(Mode(), "delete");
+  EXPECT_FALSE(std::filesystem::exists(marker));
   cn->BeginTrans();
   Insert(*cn, 2);
   cn->CommitTrans();
   EXPECT_EQ(Mode(), "wal");
+  EXPECT_TRUE(std::filesystem::is_regular_file(marker));
   ado::Recordset rs;
   rs.Open("PRAGMA synchronous", *cn);
   EXPECT_EQ(rs.Fields(0).ToLong(), 1);  // NORMAL
@@ -77,6 +114,7 @@ TEST_F(JournalMode, AFileFoundInWalStaysInWal) {
   auto cn = Open();
   Insert(*cn, 1);
   Insert(*cn, 2);
+  EXPECT_FALSE(std::filesystem::exists(marker));
   cn->Close();
   EXPECT_TRUE(InWal(path));
   EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
@@ -98,9 +136,29 @@ TEST_F(JournalMode, TheProgramsLastConnectionToCloseTheFilePutsItBack) {
   EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
 }
 
+// The last to close may be a connection that changed the file before
+// another one switched it, and has not looked at it since: it still puts it
+// back.
+TEST_F(JournalMode, TheLastToCloseFindsTheFileInWalThoughItLastSawItInRollbackJournalMode) {
+  auto first = Open();
+  Insert(*first, 1);
+  auto second = Open();
+  Insert(*second, 2);
+  Insert(*second, 3);
+  EXPECT_EQ(Mode(), "wal");
+  second->Close();
+  EXPECT_EQ(Mode(), "wal");
+  first->Close();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
+
 // Another program that has read the file since it was switched holds it in
 // WAL: the close says so once, through the hook or else on standard error,
-// and the program's next connection to close the file puts it back.
+// and the marker stays. A later connection of the program that only reads
+// leaves the file and the marker byte for byte; the next one that writes
+// puts the file back.
 class KeptOpen : public JournalMode, public ::testing::WithParamInterface<bool> {};  // with the hook
 
 TEST_P(KeptOpen, ByAnotherProgramTheFileStaysInWalAndTheCloseSaysSo) {
@@ -122,25 +180,189 @@ TEST_P(KeptOpen, ByAnotherProgramTheFileStaysInWalAndTheCloseSaysSo) {
     EXPECT_EQ(heard, std::vector<std::string>{path + "|"});
     EXPECT_EQ(err.str(), "");
   } else {
-    EXPECT_EQ(err.str(), "Corrisel: " + path + " stays in WAL journal mode: another program has it open\n");
+    EXPECT_EQ(err.str(), KeptInWalNote(path));
   }
   EXPECT_EQ(other->Scalar("PRAGMA journal_mode").ToText(), "wal");
   EXPECT_EQ(other->Count("T"), 2);
   other.reset();
   EXPECT_TRUE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{marker});
+  const std::string file = FileBytes(path);
+  const std::string mark = FileBytes(marker);
 
   auto reader = Open();
-  ado::Recordset rs;
-  rs.Open("Select Count(*) As N From T", *reader);
-  EXPECT_EQ(rs.Fields("N").ToLong(), 2);
-  rs.Close();
+  EXPECT_EQ(Count(*reader), 2);
   reader->Close();
+  EXPECT_TRUE(FileBytes(path) == file);
+  EXPECT_EQ(FileBytes(marker), mark);
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{marker});
+
+  auto writer = Open();
+  Insert(*writer, 3);
+  writer->Close();
   EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
   EXPECT_EQ(heard.size(), GetParam() ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, KeptOpen, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "ThroughTheHook" : "OnStandardError"); });
+
+// The same across processes: the run that switched the file ends while
+// another program has it open, and the program's next runs, each in a
+// process of its own that knows nothing of the switch but its marker, find
+// the file in WAL. One that only reads leaves the file and the marker byte
+// for byte; the next that writes puts the file back.
+TEST_F(JournalMode, AFileLeftInWalIsPutBackByTheNextProcessThatWritesIt) {
+  {
+    ForkedProgram first(dir.file("first.txt"), [&](ForkedProgram& me) {
+      auto cn = Open();
+      Insert(*cn, 1);
+      Insert(*cn, 2);
+      me.Pause();  // another program reads the file meanwhile
+      cn->Close();
+    });
+    ASSERT_TRUE(first.WaitUntilPaused()) << first.Err();
+    SqliteFile other(path, false);
+    EXPECT_EQ(other.Count("T"), 2);
+    first.GoOn();
+    EXPECT_TRUE(first.EndedWell());
+    EXPECT_EQ(first.Err(), KeptInWalNote(path));
+  }
+  EXPECT_TRUE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{marker});
+  const std::string file = FileBytes(path);
+  const std::string mark = FileBytes(marker);
+
+  RunAsAnotherProcess([](ado::Connection& cn) { EXPECT_EQ(Count(cn), 2); });
+  EXPECT_TRUE(FileBytes(path) == file);
+  EXPECT_EQ(FileBytes(marker), mark);
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{marker});
+
+  RunAsAnotherProcess([](ado::Connection& cn) { Insert(cn, 3); });
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
+
+// A run killed while the file is in WAL (kill -9 in the middle of a
+// transaction, where a power cut could end it too) leaves the file in WAL
+// with the marker beside it; the next run that writes it puts it back, and
+// what the killed run had committed is there.
+TEST_F(JournalMode, AFileLeftInWalByAKilledRunIsPutBackByTheNextRunThatWritesIt) {
+  {
+    ForkedProgram killed(dir.file("killed.txt"), [&](ForkedProgram& me) {
+      auto cn = Open();
+      Insert(*cn, 1);
+      Insert(*cn, 2);
+      cn->BeginTrans();
+      Insert(*cn, 3);
+      me.Pause();
+    });
+    ASSERT_TRUE(killed.WaitUntilPaused()) << killed.Err();
+    killed.Kill();
+  }
+  EXPECT_TRUE(InWal(path));
+  EXPECT_TRUE(std::filesystem::is_regular_file(marker));
+
+  RunAsAnotherProcess([](ado::Connection& cn) { Insert(cn, 4); });
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T", "ID In (1, 2, 4)"), 3);
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
+
+// Two runs of the program, each in a process of its own, write one file:
+// the one that switched it, and one that found it in WAL with the marker.
+// The first to close cannot put it back while the other has it open, and
+// says so; the last to close puts it back, whichever it is.
+class TwoProcesses : public JournalMode, public ::testing::WithParamInterface<bool> {};  // the switcher closes first
+
+TEST_P(TwoProcesses, TheLastToCloseTheFilePutsItBack) {
+  ForkedProgram switcher(dir.file("switcher.txt"), [&](ForkedProgram& me) {
+    auto cn = Open();
+    Insert(*cn, 1);
+    Insert(*cn, 2);
+    me.Pause();
+    cn->Close();
+  });
+  ASSERT_TRUE(switcher.WaitUntilPaused()) << switcher.Err();
+  ForkedProgram finder(dir.file("finder.txt"), [&](ForkedProgram& me) {
+    auto cn = Open();
+    Insert(*cn, 3);
+    me.Pause();
+    cn->Close();
+  });
+  ASSERT_TRUE(finder.WaitUntilPaused()) << finder.Err();
+  ForkedProgram& first = GetParam() ? switcher : finder;
+  ForkedProgram& last = GetParam() ? finder : switcher;
+  first.GoOn();
+  EXPECT_TRUE(first.EndedWell());
+  EXPECT_EQ(first.Err(), KeptInWalNote(path));
+  EXPECT_TRUE(std::filesystem::is_regular_file(marker));
+  last.GoOn();
+  EXPECT_TRUE(last.EndedWell());
+  EXPECT_EQ(last.Err(), "");
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, TwoProcesses, ::testing::Bool(), [](const auto& i) {
+  return std::string(i.param ? "SwitcherFirst" : "FinderFirst");
+});
+
+// Where the marker cannot be written (here a folder of its name stands in
+// its way, as a full disk would refuse it), the file is not switched: the
+// run writes on in rollback-journal mode, and every change is there.
+TEST_F(JournalMode, WhereItsMarkerCannotBeWrittenTheFileIsNotSwitched) {
+  std::filesystem::create_directory(marker);
+  auto cn = Open();
+  Insert(*cn, 1);
+  Insert(*cn, 2);
+  cn->BeginTrans();
+  Insert(*cn, 3);
+  cn->CommitTrans();
+  EXPECT_EQ(Mode(), "delete");
+  cn->Close();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+  EXPECT_TRUE(std::filesystem::is_directory(marker));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{marker});
+}
+
+// A marker beside a file in rollback-journal mode is what a run ended
+// between the marker and the switch leaves (or between the file put back and
+// the marker removed). A run that writes the file removes it at its close,
+// whether it switches the file itself or not, and leaves the file as the
+// same run leaves a copy without the marker; a run that reads leaves it.
+class StaleMarker : public JournalMode, public ::testing::WithParamInterface<int> {};  // writes of the run
+
+TEST_P(StaleMarker, GoesWithTheNextRunThatWritesAndChangesNothingElse) {
+  const std::string copy = dir.file("Copy.accdb");
+  std::filesystem::copy_file(path, copy);
+  { std::ofstream(marker) << "left behind"; }
+  for (const std::string& file : {path, copy}) {
+    ado::Connection cn(hooks);
+    cn.SetConnectionString(fixtures::AccessConnectionString(file));
+    cn.Open();
+    for (int id = 1; id <= GetParam(); ++id) Insert(cn, id);
+    EXPECT_EQ(Count(cn), GetParam());
+    cn.Close();
+  }
+  EXPECT_TRUE(FileBytes(path) == FileBytes(copy));
+  EXPECT_FALSE(InWal(path));
+  if (GetParam() == 0) {
+    EXPECT_EQ(FileBytes(marker), "left behind");
+  } else {
+    EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StaleMarker, ::testing::Values(0, 1, 2), [](const auto& i) {
+  return std::string(i.param == 0 ? "ThatReads" : i.param == 1 ? "ThatWritesOnce" : "ThatSwitchesTheFile");
+});
 
 // A close that cannot put the file back for an error of the disk says so
 // with the engine's message; the file, still in WAL, loses nothing.
@@ -164,7 +386,7 @@ TEST_F(JournalMode, ACloseThatFailsToPutTheFileBackGivesTheEnginesError) {
 }
 
 // Runs that commit nothing leave the file byte for byte as they found it,
-// and nothing beside it, in either mode.
+// and nothing beside it but the marker they found there, however found.
 struct NothingCommitted {
   const char* name;
   void (*run)(ado::Connection& cn);
@@ -173,12 +395,12 @@ struct NothingCommitted {
 void PrintTo(const NothingCommitted& c, std::ostream* os) { *os << c.name; }
 
 class CommitsNothing : public JournalMode,
-                       public ::testing::WithParamInterface<std::tuple<NothingCommitted, const char*>> {};
+                       public ::testing::WithParamInterface<std::tuple<NothingCommitted, fixtures::FoundAs>> {};
 
 TEST_P(CommitsNothing, LeavesTheFileByteForByte) {
-  const auto& [run, mode] = GetParam();
-  fixtures::SetJournalMode(path, mode);
-  const std::string before = fixtures::FileBytes(path);
+  const auto& [run, found] = GetParam();
+  fixtures::SetFoundAs(path, found);
+  const std::string before = FileBytes(path);
   {
     auto cn = Open();
     try {
@@ -188,8 +410,11 @@ TEST_P(CommitsNothing, LeavesTheFileByteForByte) {
     }
     cn->Close();
   }
-  EXPECT_TRUE(fixtures::FileBytes(path) == before);
-  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_TRUE(FileBytes(path) == before);
+  EXPECT_EQ(JournalFilesBeside(path), found.marked ? std::vector<std::string>{marker} : std::vector<std::string>{});
+  if (found.marked) {
+    EXPECT_EQ(FileBytes(marker), "marker");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                                cn.BeginTrans();
                                cn.RollbackTrans();
                              }}),
-        ::testing::Values("DELETE", "WAL")),
-    [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param); });
+        ::testing::ValuesIn(fixtures::kFoundAs)),
+    [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name; });
 
 }  // namespace

@@ -6,7 +6,10 @@
 // every entry. Afterwards both files pass SQLite's integrity check, every
 // entry of the list is whole or absent, part by part, and the same transfer
 // run again ends with its closing box and every part of the list in place,
-// with the values of the row applied last.
+// with the values of the row applied last. Where the files were found in
+// rollback-journal mode, the killed transfer leaves them in WAL with the
+// program's marker beside them, and the second transfer puts them back; a
+// file is never in WAL without the marker unless it was found so.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <map>
 #include <string>
@@ -91,13 +95,15 @@ class PipeHost : public corrisel::FormHost {
 // The moment of the kill: the `count`-th progress event of a stage and
 // table. The child commits its batches of entries after `batchMs` (the
 // program's 50 ms, or 1 ms for a commit after nearly every entry, so that the
-// kill lands among many commits).
+// kill lands among many commits). The files are found in WAL, or in
+// rollback-journal mode.
 struct KillCase {
   const char* name;
   Stage stage;
   int table;
   int count;
   int batchMs = 50;
+  bool rollbackJournal = false;
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -123,6 +129,8 @@ const KillCase kKillCases[] = {
     // The first check and the final listing both show table 3: past its
     // 1,000 rows the listing is under way, near the end of the transfer.
     {"FinalListing", Checking, 3, 1800},
+    {"FirstTableExistingPartsInRollbackJournalMode", Updating, 1, 300, 1, true},
+    {"SecondPassInRollbackJournalMode", Updating, 0, 20, 1, true},
 };
 
 class TransferKilled : public ::testing::TestWithParam<KillCase> {};
@@ -133,6 +141,8 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
   const std::string parvex = dir.file("Parvex.accdb");
   const std::string priceList = dir.file("PriceList_SUBARU.mdb");
   const Workload w = BuildWorkload(priceList, parvex, ParvexOptions{}, kRows, kChunkRows);
+  if (c.rollbackJournal)
+    for (const std::string& path : {parvex, priceList}) SetJournalMode(path, "DELETE");
   // Every fixture connection is closed here: the child must not inherit one.
   const auto before = ReadWorkloadParts(parvex);
 
@@ -187,6 +197,13 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
                        << " table " << c.table;
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed in the transfer";
 
+  for (const std::string& path : {parvex, priceList}) {
+    const bool marked = std::filesystem::is_regular_file(WalMarkerOf(path));
+    EXPECT_EQ(marked, c.rollbackJournal && InWal(path)) << path;
+  }
+  if (c.rollbackJournal) {
+    EXPECT_TRUE(InWal(parvex));
+  }
   EXPECT_EQ(IntegrityCheck(parvex), "ok");
   EXPECT_EQ(IntegrityCheck(priceList), "ok");
   for (const std::string& problem : WorkloadProblems(parvex, w, kChunkRows, before, WorkloadEnd::Interrupted))
@@ -199,6 +216,10 @@ TEST_P(TransferKilled, LeavesEveryEntryWholeOrAbsentAndASecondTransferCompletes)
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "เสร็จแล้วจ้า") << host.messages[0].details;
   EXPECT_EQ(IntegrityCheck(parvex), "ok");
+  for (const std::string& path : {parvex, priceList}) {
+    EXPECT_EQ(InWal(path), !c.rollbackJournal) << path;
+    EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{}) << path;
+  }
   for (const std::string& problem : WorkloadProblems(parvex, w, kChunkRows, before, WorkloadEnd::Finished))
     ADD_FAILURE() << "after the second transfer: " << problem;
 }

@@ -1,11 +1,13 @@
 // The price list and the Parvex database as a run leaves them: a run that
 // commits nothing (a refused click or tool, a tool that only reads Parvex, a
 // run that fails or is stopped before its first commit) changes no byte of
-// either file, whatever their journal mode, and leaves nothing beside them; a
-// run that writes a file leaves it in the journal mode it found, unless
-// another program keeps it open, which the window then says.
+// either file, whatever their journal mode, and leaves nothing beside them
+// but what it found there; a run that writes a file leaves it in the journal
+// mode it found, unless another program keeps it open, which the window then
+// says. Then the program's next run that writes the file puts it back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "ado/batch_timing.h"
+#include "fixtures/parvex_models.h"
 #include "fixtures/prep_fixture.h"
+#include "fixtures/prep_process.h"
 #include "fixtures/prep_support.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
@@ -76,31 +80,36 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-class NothingCommitted : public ::testing::TestWithParam<std::tuple<RunCase, const char*>> {
+class NothingCommitted : public ::testing::TestWithParam<std::tuple<RunCase, fixtures::FoundAs>> {
  protected:
   void TearDown() override { corrisel::ClearToolStop(); }
 };
 
 TEST_P(NothingCommitted, LeavesBothFilesByteForByte) {
-  const auto& [c, mode] = GetParam();
+  const auto& [c, found] = GetParam();
   TransferFixture fx;
   fixtures::BuildPrepPriceList(fx.priceListPath, {.chunksListed = {1}});
   c.setUp(fx);
-  for (const std::string& path : {fx.priceListPath, fx.parvexPath}) fixtures::SetJournalMode(path, mode);
+  for (const std::string& path : {fx.priceListPath, fx.parvexPath}) fixtures::SetFoundAs(path, found);
   const std::string parvex = FileBytes(fx.parvexPath);
   const std::string priceList = FileBytes(fx.priceListPath);
+  const std::vector<std::string> markers = {fixtures::WalMarkerOf(fx.parvexPath)};
 
   c.run(fx);
 
   EXPECT_TRUE(FileBytes(fx.parvexPath) == parvex);
+  EXPECT_EQ(JournalFilesBeside(fx.parvexPath), found.marked ? markers : std::vector<std::string>{});
   if (c.writesPriceList) {
+    // Put back when the program had left it in WAL, its marker with it.
     EXPECT_FALSE(FileBytes(fx.priceListPath) == priceList);
-    EXPECT_EQ(InWal(fx.priceListPath), std::string(mode) == "WAL");
+    EXPECT_EQ(InWal(fx.priceListPath), std::string(found.mode) == "WAL" && !found.marked);
+    EXPECT_EQ(JournalFilesBeside(fx.priceListPath), std::vector<std::string>{});
   } else {
     EXPECT_TRUE(FileBytes(fx.priceListPath) == priceList);
+    EXPECT_EQ(JournalFilesBeside(fx.priceListPath),
+              found.marked ? std::vector<std::string>{fixtures::WalMarkerOf(fx.priceListPath)}
+                           : std::vector<std::string>{});
   }
-  for (const std::string& path : {fx.priceListPath, fx.parvexPath})
-    EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{}) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 corrisel::ToolRunResult::Ending::kStopped);
                       CloseAll(*fx.form);
                     }}),
-        ::testing::Values("DELETE", "WAL")),
-    [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param); });
+        ::testing::ValuesIn(fixtures::kFoundAs)),
+    [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name; });
 
 // A transfer that writes: Parvex is in WAL while it writes (every entry is
 // its own batch here, so the switch comes at the second), and both files are
@@ -195,8 +204,12 @@ TEST_F(WritingClick, EndsWithBothFilesInTheirRollbackJournalMode) {
 
 // Another program that has Parvex open (and has read it since the switch)
 // holds it in WAL: the status line says so when the click ends, naming the
-// file, and the next click, once that program has let go, puts it back.
-TEST_F(WritingClick, SaysWhenAnotherProgramKeepsParvexInWal) {
+// file and what puts it back. The window closes; then corrisel-prep, each
+// run a process of its own, finds Parvex in WAL with the marker beside it: a
+// run refused before it writes leaves both byte for byte, and the next run
+// that writes Parvex, once that program has let go, puts it back.
+TEST_F(WritingClick, SaysWhenAnotherProgramKeepsParvexInWalAndTheNextProgramThatWritesPutsItBack) {
+  fixtures::AddModelLinkTables(*fx.Parvex());
   auto other = fx.Parvex();
   int notes = 0;
   auto note = fx.form->connectionHooks->onLeftInWal;
@@ -209,17 +222,37 @@ TEST_F(WritingClick, SaysWhenAnotherProgramKeepsParvexInWal) {
   };
   Click();
   EXPECT_TRUE(sawWal);
-  EXPECT_EQ(fx.form->txtPartNO.Text, corrisel::LeftInWalText(fx.parvexPath, ""));
+  EXPECT_EQ(fx.form->txtPartNO.Text,
+            "ไฟล์  " + fx.parvexPath +
+                "  ยังอยู่ในโหมด WAL  เพราะโปรแกรมอื่นยังเปิดไฟล์นี้อยู่  "
+                "การย้ายข้อมูลหรือโปรแกรมเตรียมข้อมูลครั้งต่อไปที่บันทึกลงไฟล์นี้จะเปลี่ยนกลับเป็นโหมดเดิม"
+                "เมื่อไม่มีโปรแกรมอื่นเปิดไฟล์นี้อยู่");
   EXPECT_TRUE(SeesWal(*other));
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(other->Count("Pta7", "Price = 10"), 20);
-  fx.host.onEvents = nullptr;
+  fx.form.reset();
   other.reset();
+  EXPECT_TRUE(InWal(fx.parvexPath));
+  const std::string marker = fixtures::WalMarkerOf(fx.parvexPath);
+  EXPECT_EQ(JournalFilesBeside(fx.parvexPath), std::vector<std::string>{marker});
+  const std::string parvex = FileBytes(fx.parvexPath);
+  const std::string markerText = FileBytes(marker);
 
-  Click();
-  EXPECT_NE(fx.form->txtPartNO.Text, corrisel::LeftInWalText(fx.parvexPath, ""));
+  auto prep = [&](const std::string& partId) {
+    fixtures::PrepProcess run(CORRISEL_PREP_EXE, fx.dir.file("stderr.txt"),
+                              {"link-part-to-model", "--parvex", fx.parvexPath, "--part-id", partId, "--model", "XV"});
+    const int raw = run.Wait();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  EXPECT_EQ(prep("999"), 1);  // no such part
+  EXPECT_TRUE(FileBytes(fx.parvexPath) == parvex);
+  EXPECT_EQ(FileBytes(marker), markerText);
+  EXPECT_EQ(JournalFilesBeside(fx.parvexPath), std::vector<std::string>{marker});
+
+  EXPECT_EQ(prep("1"), 0);
   EXPECT_FALSE(InWal(fx.parvexPath));
   EXPECT_EQ(JournalFilesBeside(fx.parvexPath), std::vector<std::string>{});
+  EXPECT_EQ(fx.Parvex()->Count("Pta_BrandCar", "PartID = 1 And BrandID = 7"), 1);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ struct ConnectionHooks {
   std::function<bool()> endStatement;
   // Called when the embedded engine closes a file that the program switched
   // from rollback-journal mode to WAL to write it, and cannot put it back:
-  // the file stays in WAL. `error` is empty when another program keeps the
+  // the file stays in WAL, with its marker beside it, until the program's
+  // next run that writes it. `error` is empty when another program keeps the
   // file open (the usual cause), else the engine's message. Without this
   // hook it is said on standard error.
   std::function<void(const std::string& file, const std::string& error)> onLeftInWal;

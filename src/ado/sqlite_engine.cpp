@@ -85,6 +85,28 @@ std::uint32_t ChangeCounter(sqlite3* db) {
 
 bool IsWal(const std::string& journalMode) { return EqualsIgnoringCase(journalMode, "wal"); }
 
+// The journal mode that the file's header gives (bytes 18 and 19: 1 for a
+// rollback journal, 2 for WAL), as it is on disk now. A connection's own
+// answer (PRAGMA journal_mode) is the mode it last saw: another process may
+// have switched the file since.
+enum class ModeOnDisk { RollbackJournal, Wal, Unknown };
+
+ModeOnDisk JournalModeOnDisk(sqlite3* db) {
+  unsigned char b[2] = {};
+  if (!ReadHeader(db, b, sizeof b, 18)) return ModeOnDisk::Unknown;
+  if (b[0] == 1 && b[1] == 1) return ModeOnDisk::RollbackJournal;
+  return b[0] == 2 && b[1] == 2 ? ModeOnDisk::Wal : ModeOnDisk::Unknown;
+}
+
+// Pages the connection has written to the file or its log so far. A commit
+// that changed anything writes one at least (the header's change counter, or
+// the log's commit record); one that changed nothing writes none.
+std::int64_t PagesWritten(sqlite3* db) {
+  int now = 0, highest = 0;
+  sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
+  return now;
+}
+
 enum class ColumnKind : unsigned char { AsStored, Currency, Bool };
 
 // Columns declared as money or yes/no read back as those kinds, since SQLite
@@ -279,10 +301,12 @@ class SqliteEngine : public Engine, private StepFailures {
     // The statistics are written first, in the mode the run wrote in.
     std::optional<std::string> keptInWal;
     try {
-      journal_.Close([&] {
-        keptInWal = PutBackRollbackJournal();
-        return !keptInWal;
-      });
+      journal_.Close(
+          [&] {
+            keptInWal = PutBackRollbackJournal();
+            return !keptInWal;
+          },
+          [&] { return JournalModeOnDisk(db_) != ModeOnDisk::RollbackJournal; });
     } catch (...) {
     }
     sqlite3_close_v2(db_);
@@ -296,6 +320,7 @@ class SqliteEngine : public Engine, private StepFailures {
     transaction_.RefuseAfterEnd();
     const FlagWhile statement = wait_.CallersStatement();
     changes_ = -1;
+    const std::int64_t pagesBefore = PagesWritten(db_);
     try {
       auto st = statements_->Prepare(sql);
       if (!sqlite3_stmt_readonly(st.get())) BeforeWrite();
@@ -306,7 +331,7 @@ class SqliteEngine : public Engine, private StepFailures {
     }
     changes_ = sqlite3_changes64(db_);
     // A statement outside a transaction was a transaction of its own.
-    if (sqlite3_get_autocommit(db_)) statistics_->Committed();
+    if (sqlite3_get_autocommit(db_)) Committed(pagesBefore);
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, bool withRowids, ResultSet& head) override {
@@ -363,8 +388,9 @@ class SqliteEngine : public Engine, private StepFailures {
     try {
       if (!batched_) {
         RefreshStatistics();
+        const std::int64_t pagesBefore = PagesWritten(db_);
         Run("COMMIT");
-        statistics_->Committed();
+        Committed(pagesBefore);
         transaction_.Closed();
         return;
       }
@@ -431,8 +457,9 @@ class SqliteEngine : public Engine, private StepFailures {
     if (sqlite3_get_autocommit(db_)) return;
     try {
       RefreshStatistics();
+      const std::int64_t pagesBefore = PagesWritten(db_);
       Run("COMMIT");
-      statistics_->Committed();
+      Committed(pagesBefore);
     } catch (const Error& e) {
       // The lock must not stay held by a batch that cannot be written.
       const bool lost = transaction_.HoldsReleasedEntries();
@@ -483,17 +510,23 @@ class SqliteEngine : public Engine, private StepFailures {
   // was (the engine puts back the pages, and no header was touched). From
   // the next write on the file is in WAL, so that other programs go on
   // reading it while a transfer writes; the switch is part of the caller's
-  // statement, and of its wait for another writer.
+  // statement, and of its wait for another writer. It comes after its
+  // marker is on disk; without one the connection writes on in
+  // rollback-journal mode.
   void BeforeWrite() {
     if (wal_ || !sqlite3_get_autocommit(db_)) return;
-    if (IsWal(Run("PRAGMA journal_mode"))) {
+    const ModeOnDisk mode = JournalModeOnDisk(db_);
+    if (mode == ModeOnDisk::Wal) {
       EnterWal();
       return;
     }
-    if (ChangeCounter(db_) == counterAtOpen_) return;
-    if (!IsWal(RunWaitingForLock("PRAGMA journal_mode=WAL"))) return;
-    journal_.SwitchedToWal();
-    EnterWal();
+    if (mode != ModeOnDisk::RollbackJournal || unmarked_ || ChangeCounter(db_) == counterAtOpen_) return;
+    const auto marker = journal_.MarkSwitch();
+    if (!marker) {
+      unmarked_ = true;
+      return;
+    }
+    if (IsWal(RunWaitingForLock("PRAGMA journal_mode=WAL"))) EnterWal();
   }
 
   // In WAL a commit that reaches the log is safe from a crash of the program
@@ -511,8 +544,13 @@ class SqliteEngine : public Engine, private StepFailures {
   std::optional<std::string> PutBackRollbackJournal() {
     sqlite3_busy_handler(db_, nullptr, nullptr);
     try {
-      if (!IsWal(Run("PRAGMA journal_mode"))) return std::nullopt;
-      if (!IsWal(Run("PRAGMA journal_mode=DELETE"))) return std::nullopt;
+      if (JournalModeOnDisk(db_) == ModeOnDisk::RollbackJournal) return std::nullopt;
+      // The connection reads the file first, so that it knows the mode the
+      // file is in now (it may have seen it last in rollback-journal mode):
+      // a change to the mode it thinks the file has does nothing.
+      Run("PRAGMA schema_version");
+      Run("PRAGMA journal_mode=DELETE");
+      if (JournalModeOnDisk(db_) == ModeOnDisk::RollbackJournal) return std::nullopt;
       return std::string();
     } catch (const Error& e) {
       if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) return std::string();
@@ -526,7 +564,17 @@ class SqliteEngine : public Engine, private StepFailures {
       return;
     }
     std::cerr << "Corrisel: " << path_ << " stays in WAL journal mode: "
-              << (error.empty() ? "another program has it open" : error) << std::endl;
+              << (error.empty() ? "another program has it open" : error)
+              << ". The next transfer or corrisel-prep tool that writes it puts it back once no other program has "
+                 "it open."
+              << std::endl;
+  }
+
+  // The engine's COMMIT, or a statement outside a transaction, returned
+  // success; the connection had written `pagesBefore` pages before it.
+  void Committed(std::int64_t pagesBefore) {
+    statistics_->Committed();
+    if (PagesWritten(db_) > pagesBefore) journal_.Changed();
   }
 
   // Raises the end the engine noted, if any, and forgets it: called by the
@@ -623,6 +671,7 @@ class SqliteEngine : public Engine, private StepFailures {
   LockWait wait_;
   bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
   bool wal_ = false;  // the file is in WAL, as far as this connection knows
+  bool unmarked_ = false;  // the switch's marker could not be written: no switch
   std::uint32_t counterAtOpen_ = 0;  // the file's change counter when it was opened
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open

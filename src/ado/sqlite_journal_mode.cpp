@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace ado::detail {
 
 namespace {
 
 struct FileEntry {
-  int connections = 0;        // connections of the program that have it open
-  bool switchedToWal = false;  // the program switched it from rollback-journal mode
+  int connections = 0;   // connections of the program that have it open
+  bool changed = false;  // one of them committed a change to it
 };
 
 std::mutex gMutex;
@@ -24,9 +25,14 @@ std::string KeyOf(const std::string& path) {
   return ec ? path : absolute.lexically_normal().string();
 }
 
-// An entry with no connection and no switch to remember says nothing.
-void ForgetIfIdle(std::map<std::string, FileEntry>::iterator it) {
-  if (it->second.connections == 0 && !it->second.switchedToWal) gFiles.erase(it);
+// Counts a connection out; gives whether it was the program's last on the
+// file and what the program did to it, and forgets the file then.
+std::optional<FileEntry> CountOut(const std::string& key) {
+  auto it = gFiles.find(key);
+  if (it == gFiles.end() || --it->second.connections > 0) return std::nullopt;
+  const FileEntry last = it->second;
+  gFiles.erase(it);
+  return last;
 }
 
 }  // namespace
@@ -39,26 +45,24 @@ FoundJournalMode::FoundJournalMode(const std::string& path) : key_(KeyOf(path)) 
 FoundJournalMode::~FoundJournalMode() {
   if (!open_) return;
   std::lock_guard<std::mutex> lock(gMutex);
-  auto it = gFiles.find(key_);
-  if (it == gFiles.end()) return;
-  --it->second.connections;
-  ForgetIfIdle(it);
+  CountOut(key_);
 }
 
-void FoundJournalMode::SwitchedToWal() {
+std::unique_ptr<WalMarker> FoundJournalMode::MarkSwitch() { return WalMarker::Write(key_); }
+
+void FoundJournalMode::Changed() {
+  if (changed_) return;
+  changed_ = true;
   std::lock_guard<std::mutex> lock(gMutex);
-  gFiles[key_].switchedToWal = true;
+  gFiles[key_].changed = true;
 }
 
-void FoundJournalMode::Close(const std::function<bool()>& putBack) {
+void FoundJournalMode::Close(const std::function<bool()>& putBack, const std::function<bool()>& inWal) {
   if (!open_) return;
   open_ = false;
   std::lock_guard<std::mutex> lock(gMutex);
-  auto it = gFiles.find(key_);
-  if (it == gFiles.end()) return;
-  FileEntry& file = it->second;
-  if (--file.connections == 0 && file.switchedToWal && putBack()) file.switchedToWal = false;
-  ForgetIfIdle(it);
+  const auto last = CountOut(key_);
+  if (last && last->changed && WalMarker::Exists(key_) && putBack()) WalMarker::Remove(key_, inWal);
 }
 
 }  // namespace ado::detail

@@ -37,8 +37,10 @@ std::string WaitForWriterText(const std::string& file, int seconds) {
 }
 
 std::string LeftInWalText(const std::string& file, const std::string& error) {
-  if (error.empty()) return "ไฟล์  " + file + "  ยังอยู่ในโหมด WAL  เพราะโปรแกรมอื่นยังเปิดไฟล์นี้อยู่";
-  return "ไฟล์  " + file + "  ยังอยู่ในโหมด WAL  (" + error + ")";
+  const std::string why = error.empty() ? "เพราะโปรแกรมอื่นยังเปิดไฟล์นี้อยู่" : "(" + error + ")";
+  return "ไฟล์  " + file + "  ยังอยู่ในโหมด WAL  " + why +
+         "  การย้ายข้อมูลหรือโปรแกรมเตรียมข้อมูลครั้งต่อไปที่บันทึกลงไฟล์นี้จะเปลี่ยนกลับเป็นโหมดเดิม"
+         "เมื่อไม่มีโปรแกรมอื่นเปิดไฟล์นี้อยู่";
 }
 
 // The database is never held while a person reads a box.

@@ -127,7 +127,8 @@ inline constexpr int kReadBackAttempts = 3;
 std::string WaitForWriterText(const std::string& file, int seconds);
 // The status text when `file`, which the transfer switched to WAL to write
 // it, stays in WAL at its close: `error` is empty when another program keeps
-// the file open, else the engine's message.
+// the file open, else the engine's message. It says what comes next: the
+// next transfer or preparation tool that writes the file puts it back.
 std::string LeftInWalText(const std::string& file, const std::string& error);
 
 // Window services used by every procedure.

@@ -1,0 +1,108 @@
+#include "ado/sqlite_wal_marker.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace ado::detail {
+
+namespace {
+
+constexpr const char kText[] =
+    "Corrisel switched the database beside this file from rollback-journal mode to WAL to write it.\n"
+    "Its next run that writes the database puts it back in rollback-journal mode and removes this file.\n";
+
+// Closes a descriptor when it goes, unless it was let go.
+struct Descriptor {
+  explicit Descriptor(int fd) : fd(fd) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Release() {
+    const int out = fd;
+    fd = -1;
+    return out;
+  }
+  int fd;
+};
+
+int FlockRetrying(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+int FsyncRetrying(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Whether `fd` is the file that `path` names now (not one removed meanwhile).
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held = {}, named = {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, p, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// The folder's entry of a file newly made is on disk only once the folder is.
+bool SyncFolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.fd >= 0 && FsyncRetrying(dir.fd) == 0;
+}
+
+}  // namespace
+
+std::string WalMarker::PathOf(const std::string& database) { return database + "-corrisel-wal"; }
+
+std::unique_ptr<WalMarker> WalMarker::Write(const std::string& database) {
+  const std::string path = PathOf(database);
+  // A marker removed between its opening and its hold is made anew.
+  for (;;) {
+    Descriptor marker(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (marker.fd < 0 || FlockRetrying(marker.fd, LOCK_SH) != 0) return nullptr;
+    if (!StillNamed(marker.fd, path)) continue;
+    if (::ftruncate(marker.fd, 0) != 0 || !WriteAll(marker.fd, kText, sizeof kText - 1) ||
+        FsyncRetrying(marker.fd) != 0 || !SyncFolderOf(path))
+      return nullptr;
+    return std::unique_ptr<WalMarker>(new WalMarker(marker.Release()));
+  }
+}
+
+bool WalMarker::Exists(const std::string& database) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(PathOf(database), ec));
+}
+
+void WalMarker::Remove(const std::string& database, const std::function<bool()>& inWal) {
+  const std::string path = PathOf(database);
+  const Descriptor marker(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (marker.fd < 0 || FlockRetrying(marker.fd, LOCK_EX | LOCK_NB) != 0) return;
+  if (StillNamed(marker.fd, path) && !inWal()) ::unlink(path.c_str());
+}
+
+WalMarker::~WalMarker() { ::close(fd_); }
+
+}  // namespace ado::detail
