@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "ado/sqlite_statistics.h"
 #include "fixtures/access_connection.h"
 #include "fixtures/failing_disk.h"
+#include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "insert/insertion_loop.h"
@@ -69,11 +68,6 @@ std::vector<std::string> UserRows(SqliteFile& db) {
     }
   }
   return rows;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 long StatisticsRows(SqliteFile& db, const std::string& table) {

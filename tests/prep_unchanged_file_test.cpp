@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "fixtures/prep_fixture.h"
 #include "fixtures/prep_support.h"
+#include "fixtures/sqlite_file.h"
 #include "frame/frame.h"
 #include "prep/prep.h"
 #include "prep/tools.h"
@@ -20,12 +19,8 @@
 namespace {
 
 using corrisel::ToolRunResult;
+using fixtures::FileBytes;
 using Ending = ToolRunResult::Ending;
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void CloseAll(corrisel::frmBrisvale& f) {
   for (auto* cn : {&f.cnADO1, &f.cnADO2})
