@@ -10,6 +10,7 @@
 // is writing still opens and closes without waiting for it; a failure while
 // taking them names their statement.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -463,6 +464,8 @@ TEST_P(StatisticsReadFails, TheCommitFailsNamingTheirStatement) {
       EXPECT_NE(text.find("planner statistics failed at "), std::string::npos) << text;
       EXPECT_NE(text.find("disk I/O error"), std::string::npos) << text;
       EXPECT_EQ(text.find("Scratch"), std::string::npos) << text;
+      // The engine's code of the disk's error goes with it.
+      EXPECT_EQ(e.codes().sqliteCode, SQLITE_IOERR_READ) << text;
     }
     EXPECT_EQ(disk.refused(), 1);
     try {

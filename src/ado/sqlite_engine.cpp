@@ -602,16 +602,8 @@ class SqliteEngine : public Engine, private StepFailures {
   // one of the engine's own steps, which a stop request does not interrupt. A
   // failure of theirs that ended the transaction is raised as a failed step's.
   void RefreshStatistics() {
-    ownStatement_ = true;
-    std::optional<DatabaseFailure> ended;
-    try {
-      ended = statistics_->Refresh();
-    } catch (...) {
-      ownStatement_ = false;
-      throw;
-    }
-    ownStatement_ = false;
-    if (ended) throw *ended;
+    const FlagWhile own(ownStatement_);
+    if (const std::optional<DatabaseFailure> ended = statistics_->Refresh()) throw *ended;
   }
 
   // Rolls the whole batch back, the open entry with it.

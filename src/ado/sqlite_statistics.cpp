@@ -107,8 +107,9 @@ class PlannerStatistics::Run {
     return n;
   }
 
-  std::string Failure(const Error& e) const {
-    return "Taking the planner statistics failed at " + statement_ + ": " + e.what();
+  // The error of a failed statement, naming it, with the engine's codes.
+  DatabaseFailure Failure(const Error& e) const {
+    return DatabaseFailure("Taking the planner statistics failed at " + statement_ + ": " + e.what(), e.codes());
   }
 
  private:
@@ -314,7 +315,7 @@ std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
   const std::int64_t before = sqlite3_total_changes64(db_);
   const sqlite3_int64 lastRowid = sqlite3_last_insert_rowid(db_);
   Run run(db_);
-  std::string failure;
+  std::optional<DatabaseFailure> failure;
   bool inSavepoint = false;
   // Written in a savepoint of their own, so that a failure takes back the
   // statistics alone.
@@ -330,7 +331,7 @@ std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
     failure = run.Failure(e);
   }
   const bool ended = sqlite3_get_autocommit(db_);
-  if (!failure.empty() && !ended && inSavepoint) {
+  if (failure && !ended && inSavepoint) {
     try {
       run.Exec("ROLLBACK TO statistics");
       run.Exec("RELEASE statistics");
@@ -343,7 +344,7 @@ std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
   // The statistics table's rows are no change of the transaction's own.
   undone_ += sqlite3_total_changes64(db_) - before;
   sqlite3_set_last_insert_rowid(db_, lastRowid);
-  if (!failure.empty() && ended) return DatabaseFailure(failure);
+  if (failure && ended) return failure;
   return std::nullopt;
 }
 
