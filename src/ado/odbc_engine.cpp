@@ -405,7 +405,7 @@ class OdbcEngine : public Engine {
   }
 
   ~OdbcEngine() override {
-    if (session_.inTransaction || !broken_.empty()) SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_ROLLBACK);
+    if (session_.inTransaction || broken_) SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_ROLLBACK);
     SQLDisconnect(session_.dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, session_.dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
@@ -454,14 +454,15 @@ class OdbcEngine : public Engine {
   void Rollback() override {
     session_.inTransaction = false;
     session_.ended.reset();
-    if (!broken_.empty()) return;
+    if (broken_) return;
     try {
       session_.Check(SQLEndTran(SQL_HANDLE_DBC, session_.dbc, SQL_ROLLBACK), SQL_HANDLE_DBC, session_.dbc,
                      "SQLEndTran");
     } catch (const Error& e) {
-      broken_ = std::string(e.what()) + " (the transaction could not be rolled back: the connection takes no "
-                                        "more statements until it is closed)";
-      throw DatabaseFailure(broken_, e.codes());
+      broken_.emplace(std::string(e.what()) + " (the transaction could not be rolled back: the connection takes no "
+                                              "more statements until it is closed)",
+                      e.codes());
+      throw *broken_;
     }
     SetAutocommit(true);
   }
@@ -476,7 +477,7 @@ class OdbcEngine : public Engine {
   // A connection whose rollback failed takes nothing more; one whose
   // transaction the server ended takes nothing more until the rollback.
   void Refuse() const {
-    if (!broken_.empty()) throw DatabaseFailure(broken_);
+    if (broken_) throw *broken_;
     session_.RefuseAfterEnd();
   }
 
@@ -489,7 +490,7 @@ class OdbcEngine : public Engine {
 
   SQLHENV env_ = SQL_NULL_HENV;
   Session session_;
-  std::string broken_;  // why the connection takes no more statements
+  std::optional<DatabaseFailure> broken_;  // why the connection takes no more statements
   std::int64_t rows_ = -1;
 };
 
