@@ -106,12 +106,10 @@ void FixHondaTable(frmBrisvale& f, std::int16_t n) {
   f.cnADO1->Execute(f.strSQL);
 }
 
-// Writes the part numbers in `columns` (PartNO first) of every row that
-// `select` reads without blanks, "/" and "-"; an alternate of blanks only
+// Writes the part numbers in `columns` (PartNO first) of every row of the
+// open rsList without blanks, "/" and "-"; an alternate of blanks only
 // becomes empty.
-void StripSeparatorsOfRows(frmBrisvale& f, const std::string& select, const std::vector<std::string>& columns) {
-  f.strSQL = select;
-  f.rsList->Open(f.strSQL, *f.cnADO1);
+void StripSeparatorsOfRows(frmBrisvale& f, const std::vector<std::string>& columns) {
   const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
   std::int32_t done = 0;
   while (!f.rsList->Eof()) {
@@ -134,7 +132,9 @@ void FixFordTable(frmBrisvale& f, std::int16_t n) {
   std::vector<std::string> columns = {"PartNO"};
   for (const auto& a : AltNoColumns()) columns.push_back(a);
   NullCleanup(f, table, columns);
-  StripSeparatorsOfRows(f, "Select " + ColumnList(columns) + " From " + table + " Order By PartNO", columns);
+  f.strSQL = "Select " + ColumnList(columns) + " From " + table + " Order By PartNO";
+  f.rsList->Open(f.strSQL, *f.cnADO1);
+  StripSeparatorsOfRows(f, columns);
 }
 
 // PriceNew_O, the PAD names of a list, where the file has it: copy-pad-enames
@@ -142,14 +142,8 @@ void FixFordTable(frmBrisvale& f, std::int16_t n) {
 // they take the form that PriceNew_1's have taken. A Null part number stays,
 // for copy-pad-enames to name.
 void FixFordPadNames(frmBrisvale& f) {
-  const std::string read = "Select PartNO From PriceNew_O Where PartNO <> '' Order By PartNO";
-  if (!RunsWithoutStatementError([&] {
-        f.strSQL = read;
-        f.rsList->Open(f.strSQL, *f.cnADO1);
-        f.rsList->Close();
-      }))
-    return;
-  StripSeparatorsOfRows(f, read, {"PartNO"});
+  f.strSQL = "Select PartNO From PriceNew_O Where PartNO <> '' Order By PartNO";
+  if (RunsWithoutStatementError([&] { f.rsList->Open(f.strSQL, *f.cnADO1); })) StripSeparatorsOfRows(f, {"PartNO"});
 }
 
 }  // namespace
