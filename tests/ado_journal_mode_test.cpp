@@ -417,38 +417,91 @@ TEST_P(CommitsNothing, LeavesTheFileByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, CommitsNothing,
-    ::testing::Combine(
-        ::testing::Values(
-            NothingCommitted{"Reads",
-                             [](ado::Connection& cn) {
-                               ado::Recordset rs;
-                               rs.Open("Select Count(*) As N From T", cn);
-                               rs.Close();
-                             }},
-            NothingCommitted{"RolledBack",
-                             [](ado::Connection& cn) {
-                               // Past the engine's page cache: written to the file, and put back.
-                               cn.BeginTrans();
-                               for (int i = 1; i <= 800; ++i)
-                                 cn.Execute("Insert Into T Values( " + std::to_string(i) +
-                                            ", hex(randomblob(4000)) )");
-                               cn.RollbackTrans();
-                             }},
-            NothingCommitted{"RefusedWrite",
-                             [](ado::Connection& cn) {
-                               cn.Execute("Insert Into T Values( 'x', 'no whole number for the key' )");
-                             }},
-            NothingCommitted{"EmptyCommit",
-                             [](ado::Connection& cn) {
-                               cn.BeginTrans();
-                               cn.Execute("Delete From T Where ID = 1");  // no such row
-                               cn.CommitTrans();
-                               cn.BeginTrans();
-                               cn.RollbackTrans();
-                             }}),
-        ::testing::ValuesIn(fixtures::kFoundAs)),
-    [](const auto& i) { return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name; });
+const NothingCommitted kNothingCommitted[] = {
+    {"Reads",
+     [](ado::Connection& cn) {
+       ado::Recordset rs;
+       rs.Open("Select Count(*) As N From T", cn);
+       rs.Close();
+     }},
+    {"RolledBack",
+     [](ado::Connection& cn) {
+       // Past the engine's page cache: written to the file, and put back.
+       cn.BeginTrans();
+       for (int i = 1; i <= 800; ++i)
+         cn.Execute("Insert Into T Values( " + std::to_string(i) + ", hex(randomblob(4000)) )");
+       cn.RollbackTrans();
+     }},
+    {"RefusedWrite",
+     [](ado::Connection& cn) { cn.Execute("Insert Into T Values( 'x', 'no whole number for the key' )"); }},
+    {"EmptyCommit",
+     [](ado::Connection& cn) {
+       cn.BeginTrans();
+       cn.Execute("Delete From T Where ID = 1");  // no such row
+       cn.CommitTrans();
+       cn.BeginTrans();
+       cn.RollbackTrans();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, CommitsNothing,
+                         ::testing::Combine(::testing::ValuesIn(kNothingCommitted), ::testing::ValuesIn(fixtures::kFoundAs)),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
+                         });
+
+// Another program commits to the file after the program opened it, and
+// before and between the run's own steps: its commits move the file's change
+// counter, but they are no change of the run's. A run that commits nothing
+// still leaves the file in rollback-journal mode, as the other program left
+// it, with nothing beside it; one that commits switches only after its own
+// first commit.
+class AnotherProgramCommits : public JournalMode, public ::testing::WithParamInterface<NothingCommitted> {
+ protected:
+  void OtherCommit(int id) {
+    SqliteFile other(path, false);
+    other.Exec("INSERT INTO T VALUES (" + std::to_string(id) + ", 'other')");
+  }
+};
+
+TEST_P(AnotherProgramCommits, ARunThatCommitsNothingLeavesTheFileInRollbackJournalMode) {
+  auto cn = Open();
+  OtherCommit(1001);
+  try {
+    GetParam().run(*cn);
+    OtherCommit(1002);
+    GetParam().run(*cn);
+  } catch (const ado::Error&) {
+    // The failing runs fail as they should; the file is what is checked.
+  }
+  EXPECT_EQ(Mode(), "delete");
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  const std::string before = FileBytes(path);
+  cn->Close();
+  EXPECT_TRUE(FileBytes(path) == before);
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AnotherProgramCommits, ::testing::ValuesIn(kNothingCommitted),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(JournalMode, AfterAnotherProgramsCommitTheSwitchWaitsForTheConnectionsOwnFirstCommit) {
+  auto cn = Open();
+  {
+    SqliteFile other(path, false);
+    other.Exec("INSERT INTO T VALUES (1001, 'other')");
+  }
+  Insert(*cn, 1);
+  EXPECT_EQ(Mode(), "delete");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  Insert(*cn, 2);
+  EXPECT_EQ(Mode(), "wal");
+  EXPECT_TRUE(std::filesystem::is_regular_file(marker));
+  cn->Close();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
+}
 
 }  // namespace

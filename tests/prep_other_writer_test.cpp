@@ -12,6 +12,7 @@
 #include "fixtures/prep_process.h"
 #include "fixtures/prep_support.h"
 #include "fixtures/sqlite_file.h"
+#include "fixtures/transfer_fixture.h"
 
 namespace {
 
@@ -79,5 +80,60 @@ TEST_P(ToolWhileAnotherWrites, InAProcessOfItsOwnWaitsOnceAndKeepsTheJournalMode
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, ToolWhileAnotherWrites, ::testing::Values("DELETE", "WAL"),
                          [](const auto& i) { return std::string(i.param); });
+
+// Another program holds the Parvex file, writes a row of its own and commits
+// while a tool waits for it. Its commit is no change of the tool's: a tool
+// run that is refused, or that finds nothing to do, leaves the file in
+// rollback-journal mode as the other program left it, byte for byte, with
+// nothing beside it.
+struct UnchangingRun {
+  const char* name;
+  std::vector<std::string> args;  // after the tool's name and --parvex
+  int status;
+  const char* said;
+};
+
+void PrintTo(const UnchangingRun& c, std::ostream* os) { *os << c.name; }
+
+class ToolAfterAnotherCommits : public ::testing::TestWithParam<UnchangingRun> {};
+
+TEST_P(ToolAfterAnotherCommits, LeavesTheFileInRollbackJournalModeWithNothingBeside) {
+  const UnchangingRun& c = GetParam();
+  fixtures::TransferFixture fx;
+  fx.Parvex()->Exec("INSERT INTO Pta7 (PartID, PartNO) VALUES (1, 'A')");
+  fx.form.reset();
+  fixtures::SetJournalMode(fx.parvexPath, "DELETE");
+  const std::string tool = c.args.front();
+  std::vector<std::string> args = c.args;
+  args.insert(args.begin() + 1, {"--parvex", fx.parvexPath});
+  std::string afterOther;
+  {
+    fixtures::SqliteFile other(fx.parvexPath, false);
+    other.Exec("BEGIN EXCLUSIVE");
+    other.Exec("INSERT INTO Brand (BrandID, BrandName) VALUES (8, 'OTHER')");
+    fixtures::PrepProcess child(CORRISEL_PREP_EXE, fx.dir.file("stderr.txt"), args);
+    ASSERT_TRUE(child.ReadUntil(tool + " waits for another program that is writing " + fx.parvexPath))
+        << child.shown << child.Err();
+    other.Exec("COMMIT");
+    afterOther = fixtures::FileBytes(fx.parvexPath);
+    const int raw = child.Wait();
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << child.shown << child.Err();
+    EXPECT_NE((child.shown + child.Err()).find(c.said), std::string::npos) << child.shown << child.Err();
+  }
+  EXPECT_FALSE(fixtures::InWal(fx.parvexPath));
+  EXPECT_EQ(fixtures::JournalFilesBeside(fx.parvexPath), std::vector<std::string>{});
+  EXPECT_TRUE(fixtures::FileBytes(fx.parvexPath) == afterOther);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ToolAfterAnotherCommits,
+    ::testing::Values(UnchangingRun{"RefusedLinkToAMissingPart",
+                                    {"link-part-to-model", "--part-id", "999", "--model", "XV"},
+                                    1,
+                                    "holds no part with PartID 999"},
+                      UnchangingRun{"PurgeWithNothingToPurge", {"purge-parts-without-partno"}, 0,
+                                    "purge-parts-without-partno: done"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

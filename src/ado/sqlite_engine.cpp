@@ -75,14 +75,6 @@ bool HasSqliteHeader(sqlite3* db) {
   return ReadHeader(db, head, sizeof head, 0) && std::memcmp(head, kMagic, sizeof head) == 0;
 }
 
-// The file's change counter (bytes 24 to 27 of its header), which a commit in
-// rollback-journal mode raises only when it wrote pages.
-std::uint32_t ChangeCounter(sqlite3* db) {
-  unsigned char b[4] = {};
-  if (!ReadHeader(db, b, sizeof b, 24)) return 0;
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-}
-
 bool IsWal(const std::string& journalMode) { return EqualsIgnoringCase(journalMode, "wal"); }
 
 // The journal mode that the file's header gives (bytes 18 and 19: 1 for a
@@ -265,7 +257,6 @@ class SqliteEngine : public Engine, private StepFailures {
     try {
       sqlite3_extended_result_codes(db_, 1);
       Run(kJournalSizeLimit);
-      counterAtOpen_ = ChangeCounter(db_);
       statistics_ = std::make_unique<PlannerStatistics>(db_);
       statements_ = std::make_unique<StatementCache>(db_);
       if (hooks_ && hooks_->endStatement)
@@ -504,15 +495,15 @@ class SqliteEngine : public Engine, private StepFailures {
   }
 
   // A write is about to begin outside any transaction. A file in
-  // rollback-journal mode is written in that mode until it has changed since
-  // the connection opened it (by the connection's first commit, as a rule):
-  // a run undone or stopped before that leaves the file byte for byte as it
-  // was (the engine puts back the pages, and no header was touched). From
-  // the next write on the file is in WAL, so that other programs go on
-  // reading it while a transfer writes; the switch is part of the caller's
-  // statement, and of its wait for another writer. It comes after its
-  // marker is on disk; without one the connection writes on in
-  // rollback-journal mode.
+  // rollback-journal mode is written in that mode until this connection has
+  // committed a change of its own to it: a run undone, refused or stopped
+  // before that leaves the file byte for byte as it was (the engine puts back
+  // the pages, and no header was touched), whatever other programs commit to
+  // the file meanwhile. From the next write on the file is in WAL, so that
+  // other programs go on reading it while a transfer writes; the switch is
+  // part of the caller's statement, and of its wait for another writer. It
+  // comes after its marker is on disk; without one the connection writes on
+  // in rollback-journal mode.
   void BeforeWrite() {
     if (wal_ || !sqlite3_get_autocommit(db_)) return;
     const ModeOnDisk mode = JournalModeOnDisk(db_);
@@ -520,7 +511,7 @@ class SqliteEngine : public Engine, private StepFailures {
       EnterWal();
       return;
     }
-    if (mode != ModeOnDisk::RollbackJournal || unmarked_ || ChangeCounter(db_) == counterAtOpen_) return;
+    if (mode != ModeOnDisk::RollbackJournal || unmarked_ || !changedFile_) return;
     const auto marker = journal_.MarkSwitch();
     if (!marker) {
       unmarked_ = true;
@@ -574,7 +565,9 @@ class SqliteEngine : public Engine, private StepFailures {
   // success; the connection had written `pagesBefore` pages before it.
   void Committed(std::int64_t pagesBefore) {
     statistics_->Committed();
-    if (PagesWritten(db_) > pagesBefore) journal_.Changed();
+    if (PagesWritten(db_) <= pagesBefore) return;
+    changedFile_ = true;
+    journal_.Changed();
   }
 
   // Raises the end the engine noted, if any, and forgets it: called by the
@@ -664,7 +657,7 @@ class SqliteEngine : public Engine, private StepFailures {
   bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
   bool wal_ = false;  // the file is in WAL, as far as this connection knows
   bool unmarked_ = false;  // the switch's marker could not be written: no switch
-  std::uint32_t counterAtOpen_ = 0;  // the file's change counter when it was opened
+  bool changedFile_ = false;  // a commit of this connection wrote pages of its own to the file
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open
   BatchTiming timing_;
