@@ -273,6 +273,52 @@ TEST_F(JournalMode, AFileLeftInWalByAKilledRunIsPutBackByTheNextRunThatWritesIt)
   EXPECT_EQ(SqliteFile(path, false).Count("T"), 3);
 }
 
+// A backup restored over a file that a killed run left in WAL, its log and
+// marker still beside it: the log is not the restored file's. Opening says
+// what it found and reads nothing, so all four files stay as they were; once
+// the log and the shared-memory file are removed, the restored file opens and
+// the next run that writes it leaves nothing beside it.
+TEST_F(JournalMode, ABackupRestoredBesideTheLogOfAKilledRunIsNamedNotReadAsMalformed) {
+  const std::string backup = dir.file("backup.accdb");
+  std::filesystem::copy_file(path, backup);
+  {
+    ForkedProgram killed(dir.file("killed.txt"), [&](ForkedProgram& me) {
+      auto cn = Open();
+      Insert(*cn, 1);
+      for (int i = 2; i <= 200; ++i) Insert(*cn, i);
+      me.Pause();
+    });
+    ASSERT_TRUE(killed.WaitUntilPaused()) << killed.Err();
+    killed.Kill();
+  }
+  const std::string log = path + "-wal", shm = path + "-shm";
+  ASSERT_GT(std::filesystem::file_size(log), 32u);
+  std::filesystem::copy_file(backup, path, std::filesystem::copy_options::overwrite_existing);
+  const std::vector<std::string> files = {path, log, shm, marker};
+  std::vector<std::string> before;
+  for (const auto& f : files) before.push_back(FileBytes(f));
+
+  try {
+    Open();
+    FAIL() << "opened a file beside the log of the one it replaced";
+  } catch (const ado::Error& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.find("malformed"), std::string::npos) << what;
+    for (const auto& named : {path, log, shm, marker}) EXPECT_NE(what.find(named), std::string::npos) << what;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(FileBytes(files[i]) == before[i]) << files[i];
+
+  std::filesystem::remove(log);
+  std::filesystem::remove(shm);
+  auto cn = Open();
+  EXPECT_EQ(Count(*cn), 0);
+  Insert(*cn, 7);
+  cn->Close();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  EXPECT_EQ(SqliteFile(path, false).Count("T"), 1);
+}
+
 // Two runs of the program, each in a process of its own, write one file:
 // the one that switched it, and one that found it in WAL with the marker.
 // The first to close cannot put it back while the other has it open, and

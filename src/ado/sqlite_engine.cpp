@@ -491,7 +491,33 @@ class SqliteEngine : public Engine, private StepFailures {
       sqlite3_close(db);
       throw Error("Unrecognized database format '" + path + "'.");
     }
+    if (const auto found = LogOfAReplacedFile(db, path)) {
+      sqlite3_close(db);
+      throw Error(*found);
+    }
     return db;
+  }
+
+  // A run of the program that did not end (a kill, a power cut) leaves the
+  // file in WAL, its marker beside it and saved work in its log. The engine
+  // reads a log beside a file whatever the file's header says; a file whose
+  // header says rollback journal with the marker and such a log beside it
+  // was put there since (a backup restored over it), and its pages would be
+  // overwritten with the log of the file it replaced ("database disk image
+  // is malformed"). Says what was found, before anything is read.
+  static std::optional<std::string> LogOfAReplacedFile(sqlite3* db, const std::string& path) {
+    constexpr std::uintmax_t kLogHeaderBytes = 32;
+    const std::string log = path + "-wal";
+    std::error_code ec;
+    const std::uintmax_t logBytes = std::filesystem::file_size(log, ec);
+    if (ec || logBytes < kLogHeaderBytes || !WalMarker::Exists(path) ||
+        JournalModeOnDisk(db) != ModeOnDisk::RollbackJournal)
+      return std::nullopt;
+    return "'" + path + "' is in rollback-journal mode, but beside it are " + WalMarker::PathOf(path) +
+           ", left by a run of this program that did not end (it had switched the file to WAL), and that run's "
+           "log " + log + ": the file was replaced since (a backup restored over it?), and the log belongs to the "
+           "file it replaced. Nothing was read or changed. If this file is a backup you restored, remove " + log +
+           " and " + path + "-shm; otherwise put back the file that was there with them.";
   }
 
   // A write is about to begin outside any transaction. A file in
