@@ -92,7 +92,8 @@ enum class PartLookup {
 };
 
 // The part numbers of the entries that `prepare` takes, as they are written:
-// the entries found in PriceNew_1 by their own written form.
+// a part that PriceNew_1 holds under one of them is found by that entry's
+// own written form.
 template <class Prepare>
 std::set<std::string> TakenPartNumbers(const frmBrisvale& f, Prepare prepare) {
   std::set<std::string> parts;
