@@ -293,8 +293,9 @@ TEST(PrepCommand, CleansPriceNew1AndListsThePadPartsItHasNoRowFor) {
 
   r = RunPrep(fx.dir, {"copy-pad-enames", "--pricelist", fx.path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "\nPriceNew_1 has no row of these part numbers of PriceNew_O (each looked up as written "
-                         "between the quotes); their names were not written: 'P9'\n"))
+  EXPECT_TRUE(Has(r.out, "\nPriceNew_1 has no row of these part numbers of PriceNew_O (each as PriceNew_O writes "
+                         "it between the quotes, looked up as written and without blanks, / and -); their names "
+                         "were not written: 'P9'\n"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "copy-pad-enames: done\n")) << r.out;
   EXPECT_EQ(fx.Db()->Count("PriceNew_1", "EName = 'PAD A'"), 1);

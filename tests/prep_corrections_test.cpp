@@ -226,58 +226,43 @@ TEST(FixPartNo_Ford, RemovesBlanksSlashesAndDashesEverywhere) {
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
 }
 
-// The PAD names of PriceNew_O are looked up in PriceNew_1 by their part
-// numbers as written: they take the form PriceNew_1's took. A Null part
-// number stays for copy-pad-enames to name; a second run changes nothing.
-TEST(FixPartNo_Ford, GivesThePartNumbersOfThePadNamesTheFormOfPriceNew1s) {
-  PrepFixture fx;
-  {
-    auto db = fx.Db();
-    InsertValues(*db, "PriceNew_1", Raw("G", "AB-12 /C"));
-    InsertValues(*db, "PriceNew_O", {{"PartNO", "AB - 12/C "}, {"EName", "PAD A"}});
-    InsertValues(*db, "PriceNew_O", {{"PartNO", ado::Value::Null()}, {"EName", "PAD N"}});
-    InsertValues(*db, "PriceNew_O", {{"PartNO", "   "}, {"EName", "PAD B"}});
-    InsertValues(*db, "PriceNew_O", {{"PartNO", "CD5"}, {"EName", "PAD C"}});
-  }
-  corrisel::FixPartNo_Ford(*fx.form);
-  auto db = fx.Db();
-  const auto padParts = [&] { return RowTexts(*db, "Select PartNO, EName From PriceNew_O Order By ID"); };
-  EXPECT_EQ(padParts(), (std::vector<std::string>{"AB12C|PAD A", "<Null>|PAD N", "|PAD B", "CD5|PAD C"}));
-  EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1"), std::vector<std::string>{"AB12C"});
-  corrisel::FixPartNo_Ford(*fx.form);
-  EXPECT_EQ(padParts(), (std::vector<std::string>{"AB12C|PAD A", "<Null>|PAD N", "|PAD B", "CD5|PAD C"}));
-}
-
-// PriceNew_O is left as it is when PriceNew_Count does not list PriceNew_1
-// (whose numbers keep their form then); a file without PriceNew_O is
-// corrected all the same.
-TEST(FixPartNo_Ford, LeavesThePadNamesAloneWherePriceNew1KeepsItsForm) {
+// PriceNew_O, the supplier's table of PAD names, is no table of the
+// correction: it neither reads nor writes it, however the file has it
+// (keyed by part number with one number in two written forms, a view), and
+// a number of only separators there stays as it is. copy-pad-enames finds
+// the corrected numbers of PriceNew_1 by itself.
+TEST(FixPartNo_Ford, LeavesPriceNew_OAsItIs) {
+  using fixtures::PadNamesLayout;
   const struct {
     const char* name;
-    std::vector<int> listed;
-    bool padList;
-    std::vector<std::string> priceNew;  // PartNO of PriceNew_1 and PriceNew_2
-    std::vector<std::string> pad;       // PartNO of PriceNew_O
+    PadNamesLayout layout;
   } cases[] = {
-      {"PriceNew_1 not listed", {2}, true, {"A-1", "B2"}, {"A-1"}},
-      {"no PriceNew_O", {1, 2}, false, {"A1", "B2"}, {}},
+      {"a table", PadNamesLayout::kTable},
+      {"a table keyed by PartNO", PadNamesLayout::kKeyedByPartNo},
+      {"a view", PadNamesLayout::kView},
   };
   for (const auto& c : cases) {
-    PrepFixture fx({.priceNew = c.listed});
+    PrepFixture fx({.padNames = c.layout});
+    std::vector<std::string> padNames;
     {
       auto db = fx.Db();
-      InsertValues(*db, "PriceNew_1", Raw("G", "A-1"));
-      InsertValues(*db, "PriceNew_2", Raw("G", "B-2"));
-      InsertValues(*db, "PriceNew_O", {{"PartNO", "A-1"}, {"EName", "PAD A"}});
-      if (!c.padList) db->Exec("DROP TABLE PriceNew_O");
+      InsertValues(*db, "PriceNew_1", Raw("G", "AB12 3456 CD"));
+      InsertValues(*db, "PriceNew_1", Raw("G", "-"));
+      for (const char* p : {"AB12 3456 CD", "AB12-3456-CD", "-", " / "})
+        InsertValues(*db, "PriceNew_O", {{"PartNO", p}, {"EName", std::string("PAD ") + p}});
+      InsertValues(*db, "PriceNew_O", {{"PartNO", ado::Value::Null()}, {"EName", "PAD N"}});
+      padNames = fixtures::PadNamesAsStored(*db);
     }
-    corrisel::FixPartNo_Ford(*fx.form);
+    fx.WatchStatements();
+    const corrisel::ToolRunResult r = fixtures::RunAsCorriselPrep(*fx.form, "fix-partno-ford");
+    EXPECT_EQ(r.ending, corrisel::ToolRunResult::Ending::kDone) << c.name << ": " << r.message;
     auto db = fx.Db();
-    EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1 Union All Select PartNO From PriceNew_2"), c.priceNew)
+    EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_1 Order By ID"),
+              (std::vector<std::string>{"AB123456CD", ""}))
         << c.name;
-    if (c.padList) {
-      EXPECT_EQ(RowTexts(*db, "Select PartNO From PriceNew_O"), c.pad) << c.name;
-    }
+    EXPECT_EQ(fixtures::PadNamesAsStored(*db), padNames) << c.name;
+    for (const std::string& sql : fx.statements)
+      EXPECT_EQ(sql.find("PriceNew_O"), std::string::npos) << c.name << ": " << sql;
   }
 }
 

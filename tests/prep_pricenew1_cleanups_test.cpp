@@ -174,10 +174,10 @@ TEST(CopyPadENames, WritesEachPadNameIntoEveryRowOfItsPartUnlessOneCarriesIt) {
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
 }
 
-// A PAD part that PriceNew_1 lacks has nothing to take its name: it is
-// passed over, the later names are still copied, and one message at the end
-// lists the part numbers passed over, each once and as it was looked up (a
-// trailing blank included). No error: nothing failed.
+// A PAD part that PriceNew_1 lacks in either form has nothing to take its
+// name: it is passed over, the later names are still copied, and one message
+// at the end lists the part numbers passed over, each once and as PriceNew_O
+// writes it (a trailing blank included). No error: nothing failed.
 TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
   PrepFixture fx;
   {
@@ -186,8 +186,8 @@ TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "P9"}, {"EName", "PAD B2"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1"}, {"EName", "PAD C"}});
-    InsertValues(*db, "PriceNew_O", {{"PartNO", "Q1 "}, {"EName", "PAD E"}});
     InsertValues(*db, "PriceNew_O", {{"PartNO", "R7"}, {"EName", "PAD D"}});
+    InsertValues(*db, "PriceNew_O", {{"PartNO", "R7 "}, {"EName", "PAD E"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "P1"}, {"EName", "A"}});
     InsertValues(*db, "PriceNew_1", {{"PartNO", "Q1"}, {"EName", "C"}});
   }
@@ -196,11 +196,77 @@ TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
   EXPECT_EQ(RowTexts(*db, "Select EName From PriceNew_1 Order By ID"), (std::vector<std::string>{"PAD A", "PAD C"}));
   ASSERT_EQ(fx.host.messages.size(), 1u);
   EXPECT_EQ(fx.host.messages[0].text,
-            "PriceNew_1 has no row of these part numbers of PriceNew_O (each looked up as written between the "
-            "quotes); their names were not written: 'P9', 'Q1 ', 'R7'");
+            "PriceNew_1 has no row of these part numbers of PriceNew_O (each as PriceNew_O writes it between the "
+            "quotes, looked up as written and without blanks, / and -); their names were not written: 'P9', 'R7', "
+            "'R7 '");
+  EXPECT_EQ(fx.host.messages[0].style, 48);
   EXPECT_EQ(fx.form->rsList->State(), 0);
   EXPECT_EQ(fx.form->rsCheck->State(), 0);
 }
+
+// fix-partno-ford writes PriceNew_1's numbers without blanks, "/" and "-",
+// while PriceNew_O keeps the supplier's forms, however the file has it (a
+// table keyed by part number, a view): a number PriceNew_1 lacks as written
+// is looked up again in that form. Of the two written forms of one number,
+// both reach the part and the later one in the read's order decides; where
+// PriceNew_O holds the number also as PriceNew_1 writes it, that name is the
+// part's, and the other gives way and is named. A number of blanks, "/" and
+// "-" alone reaches nothing, not even a row without part number, and is
+// listed. PriceNew_O is only read.
+class CopyPadENamesLayoutTest : public ::testing::TestWithParam<fixtures::PadNamesLayout> {};
+
+TEST_P(CopyPadENamesLayoutTest, FindsThePartsWithoutBlanksSlashesAndDashesAndListsTheRest) {
+  PrepFixture fx({.padNames = GetParam()});
+  std::vector<std::string> padNames;
+  {
+    auto db = fx.Db();
+    for (const char* r : {"AB12 3456 CD|PAD X", "AB12-3456-CD|PAD Y", "GH7-|PAD G2", "GH7|PAD G1", "P1|PAD A",
+                          "-|PAD Z", " / |PAD W", "   |PAD V", "ZZ-9|PAD Q"}) {
+      const std::string s = r;
+      InsertValues(*db, "PriceNew_O", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
+    }
+    for (const char* r : {"AB123456CD|OLD1", "AB123456CD|OLD2", "GH7|OLD3", "P1|OLD4", "|NONE", "ZZ9X|OLD5"}) {
+      const std::string s = r;
+      InsertValues(*db, "PriceNew_1", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
+    }
+    padNames = fixtures::PadNamesAsStored(*db);
+  }
+  corrisel::CopyPadENames(*fx.form);
+  auto db = fx.Db();
+  EXPECT_EQ(RowTexts(*db, "Select PartNO, EName From PriceNew_1 Order By ID"),
+            (std::vector<std::string>{"AB123456CD|PAD Y", "AB123456CD|PAD Y", "GH7|PAD G1", "P1|PAD A", "|NONE",
+                                      "ZZ9X|OLD5"}));
+  EXPECT_EQ(fixtures::PadNamesAsStored(*db), padNames);
+  std::vector<std::string> messages;
+  for (const auto& m : fx.host.messages) messages.push_back(m.text);
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "PriceNew_1 has no row of these part numbers of PriceNew_O (each as PriceNew_O writes it between "
+                "the quotes, looked up as written and without blanks, / and -); their names were not written: "
+                "'   ', ' / ', '-', 'ZZ-9'",
+                "These names of PriceNew_O were not written: PriceNew_O also holds their part number as PriceNew_1 "
+                "writes it, and the name given there is the part's: 'GH7-' (PAD G2)"}));
+
+  // A second run ends as the first.
+  const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
+  fx.host.messages.clear();
+  corrisel::CopyPadENames(*fx.form);
+  EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
+  EXPECT_EQ(fx.host.messages.size(), 2u);
+  EXPECT_EQ(fixtures::PadNamesAsStored(*db), padNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CopyPadENamesLayoutTest,
+                         ::testing::Values(fixtures::PadNamesLayout::kTable, fixtures::PadNamesLayout::kKeyedByPartNo,
+                                           fixtures::PadNamesLayout::kView),
+                         [](const auto& i) {
+                           switch (i.param) {
+                             case fixtures::PadNamesLayout::kTable: return std::string("Table");
+                             case fixtures::PadNamesLayout::kKeyedByPartNo: return std::string("KeyedByPartNo");
+                             case fixtures::PadNamesLayout::kView: return std::string("View");
+                           }
+                           return std::string();
+                         });
 
 // A name written into a part PriceNew_1 holds but never read back (here a
 // trigger drops the update) does not stop the later entries; the tool then

@@ -12,6 +12,7 @@
 #include "fixtures/transfer_fixture.h"
 #include "fixtures/transfer_parts.h"
 #include "frame/frame.h"
+#include "helpers/helpers.h"
 #include "transfer/transfer.h"
 #include "prep/prep.h"
 
@@ -320,16 +321,22 @@ TEST(WholeChain, TheIsuzuOrderKeepsTheKindsFoundInTheParts) {
 // without blanks, "/" and "-", so fix-partno-ford comes first; the newer
 // price then replaces the old one instead of standing beside it. The merge
 // of PriceList_New, which finds rows by the part numbers as written, comes
-// before both. fix-partno-ford gives the part numbers of the PAD names in
-// PriceNew_O the same form, so copy-pad-enames finds every part of
-// PriceNew_1 by them: those of the raw list, of PriceList_New and of
-// PriceLast, however PriceNew_O writes their numbers. A part that PriceLast
-// adds with a Null kind keeps an empty kind, and a newer, lower PriceLast
-// price of a part that only PriceNew_2 holds loses to the older one.
+// before both. PriceNew_O, keyed by part number as an Access table is, keeps
+// the supplier's written forms, one number in two of them: copy-pad-enames
+// finds every part of PriceNew_1 by them, as written or without blanks, "/"
+// and "-" (those of the raw list, of PriceList_New and of PriceLast), so all
+// 40 PAD names reach the numbered table, and PriceNew_O is left as it was. A
+// part that PriceLast adds with a Null kind keeps an empty kind, and a
+// newer, lower PriceLast price of a part that only PriceNew_2 holds loses to
+// the older one.
 TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
   fixtures::TempDir dir;
   const std::string path = dir.file("PriceList_FORD.mdb");
-  fixtures::BuildPrepPriceList(path, {.priceNew = {1, 2}, .priceLast = {1}, .chunksListed = {1}});
+  fixtures::BuildPrepPriceList(path, {.priceNew = {1, 2},
+                                      .priceLast = {1},
+                                      .chunksListed = {1},
+                                      .padNames = fixtures::PadNamesLayout::kKeyedByPartNo});
+  std::vector<std::string> padNames;
   {
     SqliteFile db(path, false);
     auto row = [&](const char* table, RowValues v) { fixtures::InsertValues(db, table, v); };
@@ -351,7 +358,21 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
     row("PriceNew_O", {{"PartNO", "GH-90"}, {"EName", "PAD CLIP"}});
     row("PriceNew_O", {{"PartNO", "JK 11 "}, {"EName", "PAD NUT"}});
     row("PriceNew_O", {{"PartNO", "LM/22"}, {"EName", "PAD WASHER"}});
+    // One number in two written forms, both with the part's PAD name.
+    row("PriceNew_1", {{"Kind", "G"}, {"PartNO", "AB12 3456 CD"}, {"EName", "KIT"}, {"Price", 70}});
+    row("PriceNew_O", {{"PartNO", "AB12 3456 CD"}, {"EName", "PAD KIT"}});
+    row("PriceNew_O", {{"PartNO", "AB12-3456-CD"}, {"EName", "PAD KIT"}});
+    // 33 more parts, PriceNew_O writing their numbers now as PriceNew_1 comes
+    // to hold them, now with other separators than the raw list.
+    for (int i = 1; i <= 33; ++i) {
+      const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      row("PriceNew_1", {{"Kind", "G"}, {"PartNO", "FD-" + n + " 77"}, {"EName", "PART " + n}, {"Price", 10 + i}});
+      const std::string written[] = {"FD" + n + "77", "FD/" + n + "-77", "FD " + n + " 77"};
+      row("PriceNew_O", {{"PartNO", written[i % 3]}, {"EName", "PAD " + n}});
+    }
+    padNames = fixtures::PadNamesAsStored(db);
   }
+  ASSERT_EQ(padNames.size(), 40u);
   std::ostringstream out;
   RunAsBrand("FORD", dir.path().string(), path, "",
              Join({{"merge-pricelist-new", "normalize-kind-codes", "fix-partno-ford", "merge-pricelast-ford",
@@ -360,13 +381,27 @@ TEST(WholeChain, TheFordOrderMergesThePriceLastTablesIntoTheRowsOfTheirParts) {
                    {"build-chunk-tables"}}),
              out);
   EXPECT_EQ(out.str().find("has no row"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("were not written"), std::string::npos) << out.str();
   SqliteFile db(path, false);
   EXPECT_EQ(UncleanedRows(db, {1}), std::vector<std::string>{});
   EXPECT_EQ(fixtures::TextColumn(db, "Select Kind || '|' || PartNO || '|' || AltNO_1 || '|' || EName || '|' || "
-                                     "TName || '|' || Price From PriceList_1 Order By PartNO"),
-            (std::vector<std::string>{"0|AB1234||PAD HOSE|สายยางใหม่|90", "1|CD56|CD57|PAD CLAMP|PAD CLAMP|55",
-                                      "G|EF789||BELT|สายพาน|30", "S|GH90||PAD CLIP|PAD CLIP|10",
-                                      "G|JK11||PAD NUT|PAD NUT|3", "|LM22||PAD WASHER|PAD WASHER|4"}));
+                                     "TName || '|' || Price From PriceList_1 Where PartNO Not Like 'FD%' "
+                                     "Order By PartNO"),
+            (std::vector<std::string>{"0|AB1234||PAD HOSE|สายยางใหม่|90", "G|AB123456CD||PAD KIT|PAD KIT|70",
+                                      "1|CD56|CD57|PAD CLAMP|PAD CLAMP|55", "G|EF789||BELT|สายพาน|30",
+                                      "S|GH90||PAD CLIP|PAD CLIP|10", "G|JK11||PAD NUT|PAD NUT|3",
+                                      "|LM22||PAD WASHER|PAD WASHER|4"}));
+  // Every PAD name of PriceNew_O is on the row of its part.
+  long kept = 0;
+  for (const auto& pad : db.Rows("Select PartNO, EName From PriceNew_O")) {
+    const std::string part = corrisel::StripSeparators(pad[0].ToText());
+    const std::string name = pad[1].ToText();
+    const long rows = db.Count("PriceList_1", "PartNO = '" + part + "' And EName = '" + name + "'");
+    EXPECT_EQ(rows, 1) << pad[0].ToText() << " - " << name;
+    kept += rows;
+  }
+  EXPECT_EQ(kept, 40);
+  EXPECT_EQ(fixtures::PadNamesAsStored(db), padNames);
 }
 
 }  // namespace

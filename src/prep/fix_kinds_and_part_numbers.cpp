@@ -1,7 +1,6 @@
 // Corrections of the raw tables PriceNew_<n>, row by row through the open
 // row set: kind codes cut to their first character, HONDA part numbers with
-// the Parvex form of the number, FORD part numbers without separators (also
-// those of the PAD names in PriceNew_O).
+// the Parvex form of the number, FORD part numbers without separators.
 #include "frame/frame.h"
 #include "helpers/helpers.h"
 #include "prep/prep.h"
@@ -106,27 +105,6 @@ void FixHondaTable(frmBrisvale& f, std::int16_t n) {
   f.cnADO1->Execute(f.strSQL);
 }
 
-// Writes the part numbers in `columns` (PartNO first) of every row of the
-// open rsList without blanks, "/" and "-"; an alternate of blanks only
-// becomes empty.
-void StripSeparatorsOfRows(frmBrisvale& f, const std::vector<std::string>& columns) {
-  const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
-  std::int32_t done = 0;
-  while (!f.rsList->Eof()) {
-    const std::string partNo = FieldText(f, "PartNO");
-    std::vector<std::string> stripped;
-    for (const auto& c : columns) {
-      const std::string v = FieldText(f, c);
-      stripped.push_back(c != "PartNO" && Trim(v).empty() ? std::string() : StripSeparators(v));
-    }
-    ProgressLine(f, "กำลังแก้ไข PartNO (FORD)", total, done, partNo);
-    for (std::size_t k = 0; k < columns.size(); ++k) f.rsList->Fields(columns[k]) = ado::Value(stripped[k]);
-    f.rsList->Update();
-    f.rsList->MoveNext();
-  }
-  f.rsList->Close();
-}
-
 void FixFordTable(frmBrisvale& f, std::int16_t n) {
   const std::string table = "PriceNew_" + std::to_string(n);
   std::vector<std::string> columns = {"PartNO"};
@@ -134,16 +112,22 @@ void FixFordTable(frmBrisvale& f, std::int16_t n) {
   NullCleanup(f, table, columns);
   f.strSQL = "Select " + ColumnList(columns) + " From " + table + " Order By PartNO";
   f.rsList->Open(f.strSQL, *f.cnADO1);
-  StripSeparatorsOfRows(f, columns);
-}
-
-// PriceNew_O, the PAD names of a list, where the file has it: copy-pad-enames
-// finds the rows of PriceNew_1 by its part numbers as they are written, so
-// they take the form that PriceNew_1's have taken. A Null part number stays,
-// for copy-pad-enames to name.
-void FixFordPadNames(frmBrisvale& f) {
-  f.strSQL = "Select PartNO From PriceNew_O Where PartNO <> '' Order By PartNO";
-  if (RunsWithoutStatementError([&] { f.rsList->Open(f.strSQL, *f.cnADO1); })) StripSeparatorsOfRows(f, {"PartNO"});
+  const auto total = static_cast<std::int32_t>(f.rsList->RecordCount());
+  std::int32_t done = 0;
+  while (!f.rsList->Eof()) {
+    const std::string partNo = FieldText(f, "PartNO");
+    std::vector<std::string> alternates;
+    for (const auto& a : AltNoColumns()) {
+      const std::string v = FieldText(f, a);
+      alternates.push_back(Trim(v).empty() ? std::string() : StripSeparators(v));
+    }
+    ProgressLine(f, "กำลังแก้ไข PartNO (FORD)", total, done, partNo);
+    f.rsList->Fields("PartNO") = ado::Value(StripSeparators(partNo));
+    for (int k = 0; k < 5; ++k) f.rsList->Fields(AltNoColumns()[k]) = ado::Value(alternates[k]);
+    f.rsList->Update();
+    f.rsList->MoveNext();
+  }
+  f.rsList->Close();
 }
 
 }  // namespace
@@ -167,13 +151,8 @@ void FixPartNo_Ford(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
   f.txtQTY.Text = "กำลังแก้ไข PartNO (FORD)";
   if (!ReadTableNumbers(f, "PriceNew_Count", f.arrPriceNewNumbers, f.lngPriceNewNumberCount)) return;
-  bool priceNew1 = false;
-  for (std::int32_t i = 0; i < f.lngPriceNewNumberCount; ++i) {
-    const std::int16_t n = f.arrPriceNewNumbers[static_cast<std::size_t>(i)];
-    FixFordTable(f, n);
-    priceNew1 = priceNew1 || n == 1;
-  }
-  if (priceNew1) FixFordPadNames(f);
+  for (std::int32_t i = 0; i < f.lngPriceNewNumberCount; ++i)
+    FixFordTable(f, f.arrPriceNewNumbers[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace corrisel

@@ -237,9 +237,8 @@ void MergePriceLastToPriceNew_Ford(frmBrisvale& f);
 // Corrections of every PriceNew_<n> that PriceNew_Count lists.
 void FixKindFirstChar(frmBrisvale& f);
 void FixPartNo_Honda(frmBrisvale& f);
-// FORD: PartNO and the alternates without blanks, "/" and "-"; when it does
-// so to PriceNew_1, also the PartNO of PriceNew_O where the file has one, so
-// that copy-pad-enames finds PriceNew_1's rows by them.
+// FORD: PartNO and the alternates without blanks, "/" and "-". PriceNew_O
+// keeps its numbers as written (copy-pad-enames finds them in either form).
 void FixPartNo_Ford(frmBrisvale& f);
 void SplitAlternateList(frmBrisvale& f);
 void NormalizeFirstAlternate(frmBrisvale& f);

@@ -2,6 +2,7 @@
 // The statement tools run a fixed list of statements; the row tools read
 // their rows first and then correct them one by one.
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -62,48 +63,120 @@ bool PriceNew1HasPart(frmBrisvale& f, const std::string& p) {
   return FindsRow(f, f.rsCheck, *f.cnADO1, "Select PartNO From PriceNew_1 Where PartNO = '" + ado::Quote(p) + "' ");
 }
 
-// The part numbers joined by ", ", each once, in the order met, each between
-// single quotes exactly as it was looked up (blanks at its ends included).
-std::string PartList(const std::vector<std::string>& parts) {
+// The items joined by ", ", each once, in the order met; part numbers
+// (`quote`) each between single quotes exactly as the entry holds it (blanks
+// at its ends included).
+std::string PartList(const std::vector<std::string>& items, bool quote = true) {
   std::vector<std::string> seen;
   std::string text;
-  for (const std::string& p : parts) {
+  for (const std::string& p : items) {
     if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
     seen.push_back(p);
-    text += (text.empty() ? "'" : ", '") + p + "'";
+    text += (text.empty() ? "" : ", ") + (quote ? "'" + p + "'" : p);
   }
   return text;
 }
 
+// How a name tool finds the rows of an entry's part number in PriceNew_1.
+enum class PartLookup {
+  // By the number as the entry holds it (strip-ename-stars, whose entries
+  // come from PriceNew_1 itself).
+  kAsWritten,
+  // copy-pad-enames: PriceNew_O keeps the supplier's written forms
+  // ("AB12 3456 CD", "AB12-3456-CD") while fix-partno-ford gives PriceNew_1
+  // the form without blanks, "/" and "-" ("AB123456CD"). A number that
+  // PriceNew_1 lacks as written is looked up again in that form; a number
+  // that is blank, or nothing but blanks, "/" and "-", has no such form and
+  // matches nothing. PriceNew_O itself is only read.
+  kAlsoWithoutSeparators,
+};
+
+// The part numbers of the entries that `prepare` takes, as they are written:
+// a part that PriceNew_1 holds under one of them is found by that entry's
+// own written form.
+template <class Prepare>
+std::set<std::string> TakenPartNumbers(const frmBrisvale& f, Prepare prepare) {
+  std::set<std::string> parts;
+  for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
+    const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
+    bool taken = false;
+    (void)prepare(Trim(r.EName), taken);
+    if (taken && !Trim(r.PartNO).empty()) parts.insert(r.PartNO);
+  }
+  return parts;
+}
+
+// A part number and PAD name for a message: 'AB12-3456-CD' (PAD X).
+std::string PartAndName(const PriceRow& r) { return "'" + r.PartNO + "' (" + Trim(r.EName) + ")"; }
+
 // The read and correction pass of the two name tools. `prepare` gives the
 // name to write, or the empty text for an entry it does not take. An entry
-// whose part number PriceNew_1 lacks is passed over, and the rest go on;
-// such parts are shown in one message at the end. A name that PriceNew_1
-// holds the part of but never reads back is listed at the end too, as the
-// entries the tool left (EntriesLeft).
+// whose part number PriceNew_1 lacks (after the second lookup, where the tool
+// makes one) is passed over, and the rest go on; such parts are shown in one
+// message at the end, by their numbers as the entries hold them. A name that
+// PriceNew_1 holds the part of but never reads back is listed at the end
+// too, as the entries the tool left (EntriesLeft).
+//
+// Where an entry reaches its part only without blanks, "/" and "-" while
+// another entry holds that very number as written, the written form's name
+// is the part's: the entry found by the second lookup gives way (it is named
+// in a message at the end), whatever their order. Otherwise entries are
+// handled in the read's order, and of several names for one part the last
+// one handled decides.
 template <class Prepare>
-void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& read, Prepare prepare) {
+void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& read, PartLookup lookup,
+                  Prepare prepare) {
   if (!LoadRows(f, table, read, {"PartNO", "EName"}, "กำลังเตรียมรายการ EName นำมาแก้ไข  (",
                 [](const PriceRow& r) { return r.PartNO + " - " + r.EName; }))
     return;
   // Every entry is checked and written by its part number.
   EnsureIndex(f, "PriceNew_1", "PartNO");
+  const bool secondLookup = lookup == PartLookup::kAlsoWithoutSeparators;
+  const std::set<std::string> written = secondLookup ? TakenPartNumbers(f, prepare) : std::set<std::string>{};
   std::vector<std::string> absent;
   std::vector<std::string> notReadBack;
+  std::vector<std::string> gaveWay;
   std::int32_t done = 0;
   for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
     ProgressLineFrom(f, "กำลังแก้ไขรายการ EName (", f.lngPriceRowCount, done, r.EName);
-    if (Trim(r.PartNO).empty() || Trim(r.EName).empty()) continue;
+    if (Trim(r.EName).empty()) continue;
     bool taken = false;
     const std::string name = prepare(Trim(r.EName), taken);
-    if (!taken || WriteNameOfPart(f, r.PartNO, name)) continue;
-    (PriceNew1HasPart(f, r.PartNO) ? notReadBack : absent).push_back(r.PartNO);
+    if (!taken) continue;
+    const bool blank = Trim(r.PartNO).empty();
+    if (!secondLookup) {
+      if (blank || WriteNameOfPart(f, r.PartNO, name)) continue;
+      (PriceNew1HasPart(f, r.PartNO) ? notReadBack : absent).push_back(r.PartNO);
+      continue;
+    }
+    std::string part = r.PartNO;
+    if (blank || !PriceNew1HasPart(f, part)) {
+      const std::string stripped = StripSeparators(part);
+      if (stripped.empty() || stripped == part || !PriceNew1HasPart(f, stripped)) {
+        absent.push_back(r.PartNO);
+        continue;
+      }
+      if (written.count(stripped) != 0) {
+        gaveWay.push_back(PartAndName(r));
+        continue;
+      }
+      part = stripped;
+    }
+    if (!WriteNameOfPart(f, part, name)) notReadBack.push_back(r.PartNO);
   }
   if (!absent.empty())
     MsgBox(f, "PriceNew_1 has no row of these part numbers of " + table +
-                  " (each looked up as written between the quotes); their names were not written: " +
-                  PartList(absent), 48);
+                  (secondLookup ? " (each as " + table + " writes it between the quotes, looked up as written and "
+                                  "without blanks, / and -)"
+                                : std::string(" (each looked up as written between the quotes)")) +
+                  "; their names were not written: " + PartList(absent),
+           48);
+  if (!gaveWay.empty())
+    MsgBox(f, "These names of " + table + " were not written: " + table +
+                  " also holds their part number as PriceNew_1 writes it, and the name given there is the part's: " +
+                  PartList(gaveWay, false),
+           48);
   if (!notReadBack.empty())
     throw EntriesLeft("PriceNew_1: the names of these part numbers were not read back after " +
                      std::to_string(kConfirmAttempts) + " attempts: " + PartList(notReadBack));
@@ -213,7 +286,7 @@ void ClearGarbledENames(frmBrisvale& f) {
 void CopyPadENames(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
   CorrectNames(f, "PriceNew_O", "Select PartNO, EName From PriceNew_O Where EName Like 'PAD%' Order By PartNO, EName",
-               [](const std::string& name, bool& taken) {
+               PartLookup::kAlsoWithoutSeparators, [](const std::string& name, bool& taken) {
                  taken = Left(name, 3) == "PAD";
                  return name;
                });
@@ -221,7 +294,7 @@ void CopyPadENames(frmBrisvale& f) {
 
 void StripENameStars(frmBrisvale& f) {
   ToolRecordsets recordsets(f);
-  CorrectNames(f, "PriceNew_1", kStarNamesRead, [](const std::string& name, bool& taken) {
+  CorrectNames(f, "PriceNew_1", kStarNamesRead, PartLookup::kAsWritten, [](const std::string& name, bool& taken) {
     taken = EndsInStar(name);
     return WithoutLastStar(name);
   });

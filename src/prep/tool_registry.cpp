@@ -46,7 +46,7 @@ const std::vector<PrepTool>& PrepTools() {
       {"merge-pricelast-ford", "For a FORD list (FORD's rule, whatever the build's brand): clean each PriceLast_<n>, merge it into PriceNew_1", P::kPriceList, P::kPriceList, Plain(MergePriceLastToPriceNew_Ford)},
       {"fix-kind-first-char", "Cut Kind and AKind_1 to AKind_5 of every PriceNew_<n> to their first character", P::kPriceList, P::kPriceList, Plain(FixKindFirstChar)},
       {"fix-partno-honda", "For a HONDA list: give rows without PartNew their FPartNO and the part number of the build's brand's Parvex parts", P::kBoth, P::kPriceList, Plain(FixPartNo_Honda), {}, true},
-      {"fix-partno-ford", "For a FORD list (FORD's rule, whatever the build's brand): remove blanks, / and - from PartNO and AltNO_1 to AltNO_5, and from PartNO of PriceNew_O", P::kPriceList, P::kPriceList, Plain(FixPartNo_Ford)},
+      {"fix-partno-ford", "For a FORD list (FORD's rule, whatever the build's brand): remove blanks, / and - from PartNO and AltNO_1 to AltNO_5 of each PriceNew_<n>", P::kPriceList, P::kPriceList, Plain(FixPartNo_Ford)},
       {"split-alternate-list", "Spread a comma-separated AltNO_1 over AltNO_1 to AltNO_5; clear AKind_1 to AKind_5", P::kPriceList, P::kPriceList, Plain(SplitAlternateList)},
       {"normalize-first-alternate", "Rewrite every AltNO_1 of the PriceNew_<n> tables as its search key", P::kPriceList, P::kPriceList, Plain(NormalizeFirstAlternate)},
       {"isuzu-kind-codes", "For an ISUZU list (ISUZU's rule, whatever the build's brand): kind codes 0.00 and 1.00 written as 0 and 1", P::kPriceList, P::kPriceList, Plain(NormalizeKindCodes_Isuzu)},
@@ -57,7 +57,7 @@ const std::vector<PrepTool>& PrepTools() {
       {"clear-dot-models", "PriceNew_1: clear models that are a single .", P::kPriceList, P::kPriceList, Plain(ClearDotModels)},
       {"normalize-kind-codes", "PriceNew_1: Null kinds to 0, kind codes 0.00 and 1.00 to 0 and 1", P::kPriceList, P::kPriceList, Plain(NormalizeKindCodes)},
       {"clear-latin-tnames", "PriceNew_1: clear Thai names that begin with 2018 or a Latin capital", P::kPriceList, P::kPriceList, Plain(ClearLatinTNames)},
-      {"copy-pad-enames", "PriceNew_1: take the PAD names of PriceNew_O for their part numbers; lists the part numbers PriceNew_1 lacks", P::kPriceList, P::kPriceList, Plain(CopyPadENames)},
+      {"copy-pad-enames", "PriceNew_1: take the PAD names of PriceNew_O (only read) for their part numbers, as written or without blanks, / and -; lists the part numbers PriceNew_1 lacks", P::kPriceList, P::kPriceList, Plain(CopyPadENames)},
       {"strip-ename-stars", "PriceNew_1: remove one trailing * from English names, for every row of the part (one * per run)", P::kPriceList, P::kPriceList, Plain(StripENameStars)},
       {"finish-pricenew-1", "PriceNew_1: fill empty Thai names from English names, drop rows with neither number nor name", P::kPriceList, P::kPriceList, Plain(FinishPriceNew1)},
 
