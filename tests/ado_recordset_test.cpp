@@ -302,6 +302,27 @@ TEST_F(AdoRecordset, UpdateOfARowDeletedMeanwhileFails) {
   rs.Update();  // nothing pending any more
 }
 
+// A write that the table refuses names the recordset's own statement that
+// failed, not only the Select its caller opened it with.
+TEST_F(AdoRecordset, ARefusedWriteNamesTheStatementThatStoredTheRow) {
+  cn.Execute("Create Unique Index Pta7_PartNO On Pta7 (PartNO)");
+  rs.Open("Select PartID, PartNO From Pta7 Order By PartID", cn);
+  rs.Fields("PartNO") = "B-2";
+  const auto updated = ErrorOf([&] { rs.Update(); });
+  ASSERT_TRUE(updated);
+  EXPECT_NE(updated->find("UPDATE Pta7 SET PartNO = 'B-2' WHERE"), std::string::npos) << *updated;
+  EXPECT_NE(updated->find("UNIQUE constraint failed: Pta7.PartNO"), std::string::npos) << *updated;
+  rs.AddNew();
+  rs.Fields("PartID") = 4;
+  rs.Fields("PartNO") = "C-3";
+  const auto added = ErrorOf([&] { rs.Update(); });
+  ASSERT_TRUE(added);
+  EXPECT_NE(added->find("INSERT INTO Pta7 (PartID, PartNO) VALUES (4, 'C-3')"), std::string::npos) << *added;
+  rs.Close();
+  EXPECT_EQ(db().Count("Pta7", "PartNO = 'B-2'"), 1);
+  EXPECT_EQ(db().Count("Pta7"), 3);
+}
+
 // A table without rowids is written by the row's original values instead.
 TEST_F(AdoRecordset, TableWithoutRowidsIsWrittenByValues) {
   cn.Execute("Create Table K (Code Text Primary Key, Qty Integer, Note Text) Without Rowid");

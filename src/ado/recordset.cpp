@@ -270,6 +270,21 @@ void Recordset::Update() {
   if (adding_ || editing_) writeRow();
 }
 
+namespace {
+
+// The statement that stores a row is the recordset's own, not one its caller
+// built: a failure names it, so that it is not taken for the caller's last
+// statement (the recordset's Select).
+void ExecuteWrite(Connection& cn, const std::string& sql) {
+  try {
+    cn.Execute(sql);
+  } catch (...) {
+    RethrowWithContext("Storing a row of the recordset (" + sql + "): ");
+  }
+}
+
+}  // namespace
+
 // Stores the pending row: an INSERT for a new row; for a changed row an UPDATE
 // by rowid where the engine gave one, else by the row's original values.
 void Recordset::writeRow() {
@@ -299,7 +314,7 @@ void Recordset::writeRow() {
     }
     std::string sql = "INSERT INTO " + table_ +
                       (cols.empty() ? " DEFAULT VALUES" : " (" + Join(cols, ", ") + ") VALUES (" + Join(vals, ", ") + ")");
-    cn.Execute(sql);
+    ExecuteWrite(cn, sql);
     if (data_.rowidsTied) {
       auto rowid = cn.LastInsertRowid();
       if (rowid) data_.rowids.push_back(*rowid);
@@ -329,7 +344,7 @@ void Recordset::writeRow() {
     where = Join(conds, " AND ");
   }
   std::string sql = "UPDATE " + table_ + " SET " + Join(sets, ", ") + (where.empty() ? "" : " WHERE " + where);
-  cn.Execute(sql);
+  ExecuteWrite(cn, sql);
   if (cn.RecordsAffected() == 0) throw Error(kRowGone);
   data_.rows[pos_] = std::move(edit);
 }
