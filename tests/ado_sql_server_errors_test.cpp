@@ -85,6 +85,9 @@ struct InTransactionCase {
   bool answersTrancount;  // false: asking the server fails too
   bool failure;
   const char* added;      // what the error adds to the server's message
+  // Microsoft's driver begins the server's transaction with the first
+  // statement; FreeTDS when autocommit goes off.
+  bool microsoftsDriver = false;
 };
 
 void PrintTo(const InTransactionCase& c, std::ostream* os) { *os << c.name; }
@@ -94,7 +97,8 @@ const char* const kNotAsked = " (whether the server still holds the transaction 
 
 const InTransactionCase kInTransaction[] = {
     {"DeadlockThroughFreeTds", "42000", 1205, kDeadlock, true, true, true, kEnded},
-    {"DeadlockThroughMicrosoftsDriver", "40001", 1205, kDeadlock, true, true, true, kEnded},
+    {"DeadlockThroughMicrosoftsDriver", "40001", 1205, kDeadlock, true, true, true, kEnded, true},
+    {"TriggerEndedThroughMicrosoftsDriver", "42000", 3609, kTriggerEnded, true, true, true, kEnded, true},
     // A number in no list: only the server's answer tells that the
     // transaction is gone.
     {"TriggerEndedTheTransaction", "42000", 3609, kTriggerEnded, true, true, true, kEnded},
@@ -109,7 +113,8 @@ class InTransaction : public SqlServerErrors, public ::testing::WithParamInterfa
 
 TEST_P(InTransaction, AGoneTransactionFailsAndIsRefusedUntilTheRollback) {
   const InTransactionCase& c = GetParam();
-  Open(true, c.answersTrancount);
+  Open(true, c.answersTrancount,
+       c.microsoftsDriver ? ServerShim::Begins::kWithTheFirstStatement : ServerShim::Begins::kWhenAutocommitGoesOff);
   cn.BeginTrans();
   cn.Execute("Insert Into Pta7 (PartID) Values( 10 )");
   const auto e = Fail(c.state, c.native, c.message, c.endsTransaction);
