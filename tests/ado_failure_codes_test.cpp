@@ -3,7 +3,8 @@
 // through ODBC the SQLSTATE and native error of every record, as the drivers
 // people use report them (FreeTDS gives 42000 to every SQL Server message its
 // table lacks; Microsoft's driver has states of its own for some), and
-// whether the server still held the transaction when asked after the error.
+// whether the server still held the transaction when asked after the error,
+// and whether the driver, asked, knew the connection dead.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -31,12 +32,12 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-EngineCodes Embedded(int code) { return {ErrorSource::kEmbedded, code, {}, false}; }
-EngineCodes Odbc(ErrorSource source, std::vector<OdbcRecord> records, bool gone = false) {
-  return {source, 0, std::move(records), gone};
+EngineCodes Embedded(int code) { return {ErrorSource::kEmbedded, code, {}, false, false}; }
+EngineCodes Odbc(ErrorSource source, std::vector<OdbcRecord> records, bool gone = false, bool dead = false) {
+  return {source, 0, std::move(records), gone, dead};
 }
-EngineCodes SqlServer(std::vector<OdbcRecord> records, bool gone = false) {
-  return Odbc(ErrorSource::kSqlServer, std::move(records), gone);
+EngineCodes SqlServer(std::vector<OdbcRecord> records, bool gone = false, bool dead = false) {
+  return Odbc(ErrorSource::kSqlServer, std::move(records), gone, dead);
 }
 
 const ErrorSource kSqliteOdbc = ErrorSource::kSqliteOdbc;
@@ -82,6 +83,23 @@ const Case kCases[] = {
     // trigger that rolled back, 3609): a failure whatever the state says.
     {"TransactionEndedWithAnUnlistedMessage", SqlServer({{"42000", 3609}}, true), true},
     {"TransactionGoneAfterAMissingTable", SqlServer({{"42S02", 208}}, true), true},
+    // A number of no list, on the first statement of a transaction that
+    // FreeTDS began with autocommit off: the server's answer decides.
+    {"UnlistedNumberTransactionGone", SqlServer({{"HY000", 50001}}, true), true},
+    {"UnlistedNumberTransactionStands", SqlServer({{"42000", 50001}}), false},
+
+    // A connection the server closed: FreeTDS reports it as a warning state
+    // with its own number 20017 (only 20004, 20006, 20009 and 20020 become
+    // 08S01), which alone says nothing; asked after the error, the driver
+    // knows the connection dead. Whatever the driver or the codes, a dead
+    // connection is a failure, in a transaction or outside.
+    {"ServerClosedConnectionFreeTdsDead", SqlServer({{"01000", 20017}}, false, true), true},
+    {"ServerClosedConnectionInTransaction", SqlServer({{"01000", 20017}}, true, true), true},
+    {"FreeTdsNumber20017NotKnownDead", SqlServer({{"01000", 20017}}), false},
+    {"FreeTdsWriteFailed", SqlServer({{"08S01", 20006}}), true},
+    {"DeadAfterAMissingTable", SqlServer({{"42S02", 208}}, false, true), true},
+    {"SqliteOdbcDead", Odbc(kSqliteOdbc, {{"HY000", SQLITE_ERROR}}, false, true), true},
+    {"OtherDatabaseDead", Odbc(ErrorSource::kOtherOdbc, {{"42000", 1}}, false, true), true},
 
     // Native error 21: SQL Server's fatal error through its drivers, SQLite's
     // misuse of the interface through the SQLite ODBC driver, which reports
@@ -115,6 +133,7 @@ TEST_P(FailureCodes, ChooseTheKindOfTheErrorRaised) {
   EXPECT_EQ(e.codes.sqliteCode, GetParam().codes.sqliteCode);
   EXPECT_EQ(e.codes.records.size(), GetParam().codes.records.size());
   EXPECT_EQ(e.codes.transactionGone, GetParam().codes.transactionGone);
+  EXPECT_EQ(e.codes.connectionDead, GetParam().codes.connectionDead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FailureCodes, ::testing::ValuesIn(kCases),

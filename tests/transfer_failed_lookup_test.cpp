@@ -6,8 +6,11 @@
 // lookup that failed. Through ODBC the failure also comes as SQL Server
 // reports it through FreeTDS: a deadlock's victim (42000, native error 1205),
 // or a message of no known number after which the server no longer holds the
-// transaction (a trigger that rolled it back, 3609). A lookup's own errors (a
-// missing table, a Null counter) are still trapped.
+// transaction (a trigger that rolled it back, 3609), also on the first
+// statement of the entry, which FreeTDS's transaction, begun when autocommit
+// went off, already holds; and as a connection the server closed under the
+// lookup (01000 with FreeTDS's number 20017, the connection dead after). A
+// lookup's own errors (a missing table, a Null counter) are still trapped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,14 +40,28 @@ const char* const kDone = "เสร็จแล้วจ้า";
 const char* const kCannotSave = "ไม่สามรถบันทึกได้";
 const char* const kMembersOfPart3 =
     "Select Pta7.PartID From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID Where AltG7.PartID = 3";
+// The first statement of the second group's entry.
+const char* const kCountOfPart3 =
+    "Select Count(Pta7.PartID) As Rec_Count From AltG7 Inner Join Pta7 On AltG7.AltID = Pta7.PartID Where "
+    "AltG7.PartID = 3";
 
 // The embedded engine; the SQLite ODBC driver as "SQL Server" (behind the
 // tests' wrapping driver, which passes everything through); and that driver
 // playing SQL Server through FreeTDS, whose failing read is reported as a
-// deadlock's victim, or as a trigger that rolled the transaction back.
-enum class Mode { kEmbedded, kSqlServer, kFreeTdsDeadlock, kFreeTdsTriggerEnded };
+// deadlock's victim, or as a trigger that rolled the transaction back; or
+// whose entry's first statement fails so, the disk untouched; or whose
+// server closes the connection under the lookup.
+enum class Mode {
+  kEmbedded,
+  kSqlServer,
+  kFreeTdsDeadlock,
+  kFreeTdsTriggerEnded,
+  kFreeTdsFirstStatement,
+  kFreeTdsConnectionClosed
+};
 
-const Mode kModes[] = {Mode::kEmbedded, Mode::kSqlServer, Mode::kFreeTdsDeadlock, Mode::kFreeTdsTriggerEnded};
+const Mode kModes[] = {Mode::kEmbedded,           Mode::kSqlServer,           Mode::kFreeTdsDeadlock,
+                       Mode::kFreeTdsTriggerEnded, Mode::kFreeTdsFirstStatement, Mode::kFreeTdsConnectionClosed};
 
 std::string ModeName(Mode m) {
   switch (m) {
@@ -52,6 +69,8 @@ std::string ModeName(Mode m) {
     case Mode::kSqlServer: return "SqlServer";
     case Mode::kFreeTdsDeadlock: return "FreeTdsDeadlock";
     case Mode::kFreeTdsTriggerEnded: return "FreeTdsTriggerEnded";
+    case Mode::kFreeTdsFirstStatement: return "FreeTdsFirstStatement";
+    case Mode::kFreeTdsConnectionClosed: return "FreeTdsConnectionClosed";
   }
   return "";
 }
@@ -72,26 +91,49 @@ const ServerMessage kTriggerEnded = {"42000", 3609,
                                      "[FreeTDS][SQL Server]The transaction ended in the trigger. The batch has been "
                                      "aborted."};
 const ServerMessage kInvalidObject = {"42S02", 208, "[FreeTDS][SQL Server]Invalid object name."};
+const ServerMessage kClosed = {"01000", 20017, kServerClosedConnection};
 
 // The message the failing read is reported as; none where the engine's own
 // error is reported.
 const ServerMessage* FailureMessage(Mode m) {
-  return m == Mode::kFreeTdsDeadlock ? &kDeadlock : m == Mode::kFreeTdsTriggerEnded ? &kTriggerEnded : nullptr;
+  switch (m) {
+    case Mode::kFreeTdsDeadlock: return &kDeadlock;
+    case Mode::kFreeTdsTriggerEnded:
+    case Mode::kFreeTdsFirstStatement: return &kTriggerEnded;
+    case Mode::kFreeTdsConnectionClosed: return &kClosed;
+    default: return nullptr;
+  }
 }
 bool ThroughOdbc(Mode m) { return m != Mode::kEmbedded; }
+// The failure meets the first statement of the entry, not a read of the disk.
+bool FailsFirstStatement(Mode m) { return m == Mode::kFreeTdsFirstStatement; }
+// The server fails the statement itself; the disk is not touched.
+bool FailsWithoutTheDisk(Mode m) { return FailsFirstStatement(m) || m == Mode::kFreeTdsConnectionClosed; }
 
-// The next read of the disk fails, reported as the mode reports it.
+// The next read of the disk fails, reported as the mode reports it; or the
+// next statement fails, the server ending the transaction or closing the
+// connection.
 void FailNextRead(Mode m, FailingDisk& disk, std::optional<ServerShim>& shim) {
+  const ServerMessage* message = FailureMessage(m);
+  if (m == Mode::kFreeTdsConnectionClosed) {
+    shim->CloseConnectionAtNextStatement();
+    return;
+  }
+  if (FailsFirstStatement(m)) {
+    shim->FailNextStatement(message->state, message->native, message->text, ServerShim::Effect::kEndsTransaction);
+    return;
+  }
   disk.FailReads(1);
-  if (const ServerMessage* message = FailureMessage(m))
-    shim->ReportNextError(message->state, message->native, message->text, true);
+  if (message) shim->ReportNextError(message->state, message->native, message->text, true);
 }
 
 // What the error of the failing read says: the engine's own error, or the
-// server's message and that the server no longer held the transaction.
+// server's message and that the server no longer held the transaction, or
+// that the connection was lost.
 std::vector<std::string> FailureWords(Mode m) {
   const ServerMessage* message = FailureMessage(m);
   if (!message) return {"disk I/O error"};
+  if (m == Mode::kFreeTdsConnectionClosed) return {message->text, "(the connection to the database was lost)"};
   return {message->text, "(the server ended the transaction and undid it)"};
 }
 
@@ -163,7 +205,9 @@ class FailedLookup : public ::testing::TestWithParam<Mode> {
 
 // Just before the members of part 3 are listed, in the second group's entry,
 // the engine lets go of the pages it holds unchanged and the next read of the
-// disk fails: the lookup fails and the engine ends the transaction. The entry
+// disk fails: the lookup fails and the engine ends the transaction (or the
+// entry's first statement, the count of part 3's members, fails and the
+// server ends the transaction FreeTDS began for the entry). The entry
 // fails there: nothing of it runs after the lookup, its group keeps its rows
 // and its FacD link, and the box names the lookup and the error (the disk's,
 // or the server's message and that the transaction is gone). The
@@ -174,25 +218,27 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
   auto t = MakeFixture();
   auto& f = *t->form;
   const std::string before = GroupState(*t->Parvex());
+  const bool first = FailsFirstStatement(GetParam());
+  const std::string failing = first ? kCountOfPart3 : kMembersOfPart3;
   bool inHook = false, failed = false;
   std::vector<std::string> afterFailure;
   f.connectionHooks->onStatement = [&](const std::string&, const std::string& sql) {
     if (inHook || !f.cnADO2.peek() || f.cnADO2->State() != 1) return;
     if (failed) afterFailure.push_back(sql);
-    if (failed || sql != kMembersOfPart3) return;
+    if (failed || sql != failing) return;
     inHook = failed = true;
-    f.cnADO2->Execute("PRAGMA shrink_memory");
+    if (!FailsWithoutTheDisk(GetParam())) f.cnADO2->Execute("PRAGMA shrink_memory");
     FailNextRead(GetParam(), disk, shim);
     inHook = false;
   };
 
   const Message m = Click(*t);
-  ASSERT_TRUE(failed) << "the rebuild never listed the members of part 3";
-  EXPECT_EQ(disk.refused(), 1);
+  ASSERT_TRUE(failed) << "the rebuild never ran " << failing;
+  EXPECT_EQ(disk.refused(), FailsWithoutTheDisk(GetParam()) ? 0 : 1);
   EXPECT_EQ(m.text, kCannotSave) << m.details;
   for (const std::string& words : FailureWords(GetParam()))
     EXPECT_NE(m.details.find(words), std::string::npos) << m.details;
-  EXPECT_NE(m.details.find(std::string("Statement: ") + kMembersOfPart3), std::string::npos) << m.details;
+  EXPECT_NE(m.details.find("Statement: " + failing), std::string::npos) << m.details;
   EXPECT_TRUE(afterFailure.empty()) << "ran after the failed lookup: " << afterFailure.front();
 
   // The work table was filled before the first entry, and still lists the
@@ -219,8 +265,9 @@ TEST_P(FailedLookup, EndsTheGroupEntryWholeAndTheNextTransferMendsIt) {
 }
 
 // Each trapping lookup, in an entry, meets a read of the disk that fails and
-// ends the transaction: the error reaches the caller as a failure of the
-// database, with rsFind closed, and none of the entry stays. The same lookup
+// ends the transaction (or, where the mode says, fails as the entry's first
+// statement): the error reaches the caller as a failure of the database,
+// with rsFind closed, and none of the entry stays. The same lookup
 // on a missing table still gives 0, in an entry (the server, asked, still
 // holds the transaction: the entry goes on and is committed) and alone.
 struct TrappedLookupCase {
@@ -276,9 +323,12 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
   auto& f = *t.form;
   t.OpenConnections();
   ado::Connection& cn = *f.cnADO2;
+  const bool first = FailsFirstStatement(GetParam().mode);
   cn.BeginTrans();
-  cn.Execute("Insert Into AltG7 Values( 0, 1, 4 )");
-  cn.Execute("PRAGMA shrink_memory");
+  if (!first) {
+    cn.Execute("Insert Into AltG7 Values( 0, 1, 4 )");
+    if (!FailsWithoutTheDisk(GetParam().mode)) cn.Execute("PRAGMA shrink_memory");
+  }
   FailNextRead(GetParam().mode, disk, shim);
   try {
     const std::int32_t got = GetParam().lookup.lookup(f);
@@ -287,7 +337,7 @@ TEST_P(TrappedLookup, LetsAFailureOfTheDatabaseThroughAndTrapsItsOwnErrors) {
     for (const std::string& words : FailureWords(GetParam().mode))
       EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
   }
-  EXPECT_EQ(disk.refused(), 1);
+  EXPECT_EQ(disk.refused(), FailsWithoutTheDisk(GetParam().mode) ? 0 : 1);
   EXPECT_EQ(f.rsFind->State(), 0);
   try {
     cn.RollbackTrans();

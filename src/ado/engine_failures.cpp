@@ -78,10 +78,11 @@ bool IsSqliteFailure(int resultCode) {
   }
 }
 
-// A transaction the server ended is a failure whatever the codes; so is an
-// ODBC call that failed without a word, or with any record that is one.
+// A transaction the server ended, or a connection the driver knows dead, is
+// a failure whatever the codes; so is an ODBC call that failed without a
+// word, or with any record that is one.
 bool IsDatabaseFailure(const EngineCodes& codes) {
-  if (codes.transactionGone) return true;
+  if (codes.transactionGone || codes.connectionDead) return true;
   switch (codes.source) {
     case ErrorSource::kProgram:
       return false;

@@ -34,6 +34,10 @@ struct EngineCodes {
   // The server no longer holds the transaction the error happened in, or
   // could not say that it still does, when asked after the error.
   bool transactionGone = false;
+  // Asked after the error, the driver said the connection is dead: the server
+  // closed it or the network lost it (FreeTDS reports that as a mere warning
+  // state, 01000 with its own number 20017).
+  bool connectionDead = false;
 };
 
 class Error : public std::runtime_error {

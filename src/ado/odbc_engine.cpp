@@ -137,26 +137,44 @@ class Session {
   ErrorSource source = ErrorSource::kOtherOdbc;
   int timeout = 0;
   bool inTransaction = false;
-  // A statement succeeded since the transaction began. SQL Server's drivers
-  // begin the server's transaction with the first statement that reads or
-  // writes a table; before that there is none to lose.
+  // A statement succeeded since the transaction began.
   bool worked = false;
+  // Whether the server's transaction begins as soon as autocommit is
+  // switched off (FreeTDS sends BEGIN TRANSACTION then) rather than with the
+  // first statement that reads or writes a table (Microsoft's driver, by
+  // implicit transactions): learnt from the server once per connection, on
+  // its first transaction. Until it is known, the transaction is taken as
+  // begun at once, so that no error goes unasked.
+  std::optional<bool> beginsAtOnce;
   // The error after which the server no longer held the transaction: every
   // further step raises it, so that nothing more of the transaction runs on
   // its own, until the transaction is rolled back.
   std::optional<DatabaseFailure> ended;
 
-  // Raises the error of a call that failed. Drivers name one event of SQL
-  // Server differently (a deadlock's victim is 40001 through Microsoft's
-  // driver and 42000 through FreeTDS), so after any error inside a
-  // transaction that held work the server is asked whether it still holds
-  // the transaction: one that it ended, or cannot say it holds, makes the
-  // error a failure of the database, whatever the driver called it. The
-  // error raised is the call's own, with the answer added.
+  // Raises the error of a call that failed. A connection that the driver
+  // says is dead makes it a failure of the database, whatever the codes
+  // (FreeTDS reports a connection the server closed as a warning state).
+  // Drivers name one event of SQL Server differently (a deadlock's victim is
+  // 40001 through Microsoft's driver and 42000 through FreeTDS), so after an
+  // error inside a transaction that the server may hold, the server is asked
+  // whether it still holds it: one that it ended, or cannot say it holds,
+  // makes the error a failure of the database, whatever the driver called
+  // it. The error raised is the call's own, with the answer added.
   void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
     if (SQL_SUCCEEDED(rc)) return;
     Failure f = CallFailure(type, h, what, source);
-    if (source == ErrorSource::kSqlServer && inTransaction && worked && !ended) {
+    if (ConnectionDead()) {
+      f.codes.connectionDead = true;
+      f.text += " (the connection to the database was lost)";
+      if (inTransaction && !ended) {
+        // The server discards what a closed connection left uncommitted.
+        f.codes.transactionGone = true;
+        ended.emplace(f.text, std::move(f.codes));
+        throw *ended;
+      }
+      throw DatabaseFailure(f.text, std::move(f.codes));
+    }
+    if (source == ErrorSource::kSqlServer && inTransaction && (worked || beginsAtOnce != false) && !ended) {
       // The failed statement's results must not keep the connection busy.
       if (type == SQL_HANDLE_STMT) SQLFreeStmt(h, SQL_CLOSE);
       std::string why;
@@ -176,7 +194,25 @@ class Session {
     if (ended) throw *ended;
   }
 
+  // Called once autocommit is off for a new transaction: on SQL Server, the
+  // connection's first transaction learns when the server's transaction
+  // begins. A question that finds no answer is asked again next time.
+  void LearnWhenTransactionsBegin() {
+    if (source != ErrorSource::kSqlServer || beginsAtOnce) return;
+    std::string why;
+    beginsAtOnce = TransactionStands(&why);
+  }
+
  private:
+  // Whether the driver knows the connection dead. A driver that does not
+  // support the question, or fails it, does not know.
+  bool ConnectionDead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    SQLINTEGER length = 0;
+    const SQLRETURN rc = SQLGetConnectAttrW(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, &length);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+  }
+
   // Whether the server holds a transaction of this connection; nullopt, and
   // the reason, when it cannot be asked.
   std::optional<bool> TransactionStands(std::string* why) const {
@@ -437,6 +473,7 @@ class OdbcEngine : public Engine {
     SetAutocommit(false);
     session_.inTransaction = true;
     session_.worked = false;
+    session_.LearnWhenTransactionsBegin();
   }
   void Commit() override {
     Refuse();

@@ -3,11 +3,14 @@
 // wraps (the SQLite ODBC driver, named by ODBC_SHIM_DRIVER_VARIABLE), and,
 // when a test tells it to (odbc_shim.h), answers as FreeTDS connected to SQL
 // Server does: the names of the driver and of the server, the server's
-// "SELECT @@TRANCOUNT", the SQLSTATE of a statement's own error (42000, not
-// the SQLite ODBC driver's HY000), and an error reported with the SQLSTATE and native
-// error that FreeTDS gives to one of the server's messages (a deadlock's
-// victim is 42000 with native error 1205), after which the server has rolled
-// the transaction back.
+// "SELECT @@TRANCOUNT" (its transaction begins when autocommit is switched
+// off, or, as through Microsoft's driver, with the first statement), the
+// SQLSTATE of a statement's own error (42000, not the SQLite ODBC driver's
+// HY000), and an error reported with the SQLSTATE and native error that
+// FreeTDS gives to one of the server's messages (a deadlock's victim is 42000
+// with native error 1205), after which the server has rolled the transaction
+// back, or closed the connection (01000 with FreeTDS's own number 20017; the
+// connection is dead from then on, and SQL_ATTR_CONNECTION_DEAD says so).
 //
 // It keeps the calls of the wrapped driver as they are: only the calls that
 // driver has, in their narrow-character form, which the driver manager
@@ -53,8 +56,12 @@ struct Record {
   std::string state;
   long native = 0;
   std::string message;
-  bool endsTransaction = false;
+  int effect = ODBC_SHIM_STATEMENT_ONLY;
 };
+
+// What FreeTDS reports for any call on a connection that is dead.
+const Record kLinkFailure = {"08S01", 0, "[FreeTDS][SQL Server]Communication link failure",
+                             ODBC_SHIM_STATEMENT_ONLY};
 
 struct Reported {
   Record record;
@@ -66,10 +73,14 @@ struct State {
   std::mutex mutex;
   bool actAsSqlServer = false;
   bool answersTrancount = true;
+  bool beginsAtAutocommitOff = true;          // FreeTDS; false: Microsoft's driver
+  int trancountQuestions = 0;                 // "SELECT @@TRANCOUNT" answered
   std::optional<Record> next;                 // the next failing statement call reports this
+  std::optional<Record> failNext;             // the next statement run fails with this
   std::map<SQLHANDLE, SQLHDBC> connectionOf;  // each statement's connection
   std::map<SQLHDBC, bool> manualCommit;       // autocommit is off
   std::map<SQLHDBC, bool> inTransaction;      // the server's @@TRANCOUNT is 1
+  std::map<SQLHDBC, bool> dead;               // the server closed the connection
   std::map<SQLHANDLE, Reported> reported;     // handles whose error is ours
 };
 
@@ -84,9 +95,17 @@ SQLHDBC ConnectionOf(SQLHANDLE statement) {
   return it == S().connectionOf.end() ? SQL_NULL_HDBC : it->second;
 }
 
+// The application committed or rolled back: with autocommit still off,
+// FreeTDS begins the next transaction at once.
 void EndTransaction(SQLHDBC dbc) {
   std::lock_guard lock(S().mutex);
-  S().inTransaction[dbc] = false;
+  S().inTransaction[dbc] = S().beginsAtAutocommitOff && S().manualCommit[dbc];
+}
+
+bool Dead(SQLHDBC dbc) {
+  std::lock_guard lock(S().mutex);
+  auto it = S().dead.find(dbc);
+  return it != S().dead.end() && it->second;
 }
 
 // A new call on a handle: its diagnostics are the wrapped driver's again.
@@ -95,8 +114,26 @@ void Forget(SQLHANDLE h) {
   S().reported.erase(h);
 }
 
+// A call on handle `h` fails with `record`, which its diagnostics give.
+SQLRETURN FailWith(SQLHANDLE h, const Record& record) {
+  std::lock_guard lock(S().mutex);
+  S().reported[h] = Reported{record, false};
+  return SQL_ERROR;
+}
+
+// The server does what the error it reported does: it rolls the transaction
+// back (no new one begins), or closes the connection, whose transaction goes
+// with it.
+void ServerActs(SQLHDBC dbc, int effect) {
+  if (!dbc || effect == ODBC_SHIM_STATEMENT_ONLY) return;
+  WRAPPED(SQLEndTran)(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+  std::lock_guard lock(S().mutex);
+  S().inTransaction[dbc] = false;
+  if (effect == ODBC_SHIM_CLOSES_CONNECTION) S().dead[dbc] = true;
+}
+
 // After a statement call: a failure is reported as the test asked, and the
-// server's transaction ends with it when the message ends it.
+// server does what the message does.
 SQLRETURN Reports(SQLHSTMT h, SQLRETURN rc) {
   if (rc != SQL_ERROR) return rc;
   std::optional<Record> record;
@@ -105,21 +142,49 @@ SQLRETURN Reports(SQLHSTMT h, SQLRETURN rc) {
     record.swap(S().next);
     if (record) S().reported[h] = Reported{*record, false};
   }
-  const SQLHDBC dbc = ConnectionOf(h);
-  if (record && record->endsTransaction && dbc) {
-    WRAPPED(SQLEndTran)(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
-    EndTransaction(dbc);
-  }
+  if (record) ServerActs(ConnectionOf(h), record->effect);
   return rc;
 }
 
-// After a statement ran: a statement run with autocommit off begins the
-// server's transaction, as SQL Server's implicit transactions do.
+// Before a statement call: on a dead connection it fails as FreeTDS fails
+// it; the statement the test chose fails as it asked. Nullopt: the call goes
+// on to the wrapped driver.
+std::optional<SQLRETURN> Refused(SQLHSTMT h, bool runsStatement) {
+  const SQLHDBC dbc = ConnectionOf(h);
+  if (Dead(dbc)) return FailWith(h, kLinkFailure);
+  if (!runsStatement) return std::nullopt;
+  std::optional<Record> record;
+  {
+    std::lock_guard lock(S().mutex);
+    record.swap(S().failNext);
+  }
+  if (!record) return std::nullopt;
+  FailWith(h, *record);
+  ServerActs(dbc, record->effect);
+  return SQL_ERROR;
+}
+
+// After a statement ran with autocommit off. Through Microsoft's driver the
+// statement begins the server's transaction (implicit transactions). Through
+// FreeTDS the transaction began with autocommit off; once the server ended
+// it, nothing begins another until the next commit or rollback, and the
+// server commits each statement that changes something on its own.
 SQLRETURN Ran(SQLHSTMT h, SQLRETURN rc) {
   if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
     const SQLHDBC dbc = ConnectionOf(h);
-    std::lock_guard lock(S().mutex);
-    if (S().manualCommit[dbc]) S().inTransaction[dbc] = true;
+    bool commitsAlone = false;
+    {
+      std::lock_guard lock(S().mutex);
+      if (S().manualCommit[dbc]) {
+        if (!S().beginsAtAutocommitOff)
+          S().inTransaction[dbc] = true;
+        else
+          commitsAlone = !S().inTransaction[dbc];
+      }
+    }
+    SQLSMALLINT columns = 0;
+    if (commitsAlone && SQL_SUCCEEDED(WRAPPED(SQLNumResultCols)(h, &columns)) && columns == 0)
+      WRAPPED(SQLEndTran)(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
   }
   return Reports(h, rc);
 }
@@ -140,14 +205,16 @@ void Drop(SQLHANDLE h) {
   S().connectionOf.erase(h);
   S().manualCommit.erase(h);
   S().inTransaction.erase(h);
+  S().dead.erase(h);
 }
 
-// Switching autocommit ends the transaction, in either direction.
+// Switching autocommit ends the transaction, in either direction; switching
+// it off begins one through FreeTDS.
 void SetAutocommit(SQLHDBC dbc, SQLULEN value, SQLRETURN rc) {
   if (!SQL_SUCCEEDED(rc)) return;
   std::lock_guard lock(S().mutex);
   S().manualCommit[dbc] = value == SQL_AUTOCOMMIT_OFF;
-  S().inTransaction[dbc] = false;
+  S().inTransaction[dbc] = S().beginsAtAutocommitOff && value == SQL_AUTOCOMMIT_OFF;
 }
 
 std::optional<Reported> ReportedFor(SQLHANDLE h) {
@@ -218,16 +285,31 @@ bool IsTrancountQuery(const SQLCHAR* text, SQLINTEGER length) {
 
 extern "C" {
 
-void odbc_shim_act_as_sql_server(int on, int answersTrancount) {
+void odbc_shim_act_as_sql_server(int on, int answersTrancount, int beginsAtAutocommitOff) {
   std::lock_guard lock(S().mutex);
   S().actAsSqlServer = on != 0;
   S().answersTrancount = answersTrancount != 0;
-  if (!on) S().next.reset();
+  S().beginsAtAutocommitOff = on != 0 && beginsAtAutocommitOff != 0;
+  S().trancountQuestions = 0;
+  if (!on) {
+    S().next.reset();
+    S().failNext.reset();
+  }
 }
 
-void odbc_shim_report_next_error(const char* state, long native, const char* message, int endsTransaction) {
+void odbc_shim_report_next_error(const char* state, long native, const char* message, int effect) {
   std::lock_guard lock(S().mutex);
-  S().next = Record{state, native, message, endsTransaction != 0};
+  S().next = Record{state, native, message, effect};
+}
+
+void odbc_shim_fail_next_statement(const char* state, long native, const char* message, int effect) {
+  std::lock_guard lock(S().mutex);
+  S().failNext = Record{state, native, message, effect};
+}
+
+int odbc_shim_trancount_questions(void) {
+  std::lock_guard lock(S().mutex);
+  return S().trancountQuestions;
 }
 
 // Passed on unchanged.
@@ -249,8 +331,6 @@ FORWARD(SQLDriverConnect,
          SQLSMALLINT* outLength, SQLUSMALLINT completion),
         (dbc, window, in, inLength, out, outSize, outLength, completion))
 FORWARD(SQLDisconnect, (SQLHDBC dbc), (dbc))
-FORWARD(SQLGetConnectAttr, (SQLHDBC dbc, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER size, SQLINTEGER* length),
-        (dbc, attr, value, size, length))
 FORWARD(SQLGetConnectOption, (SQLHDBC dbc, SQLUSMALLINT option, SQLPOINTER value), (dbc, option, value))
 FORWARD(SQLGetFunctions, (SQLHDBC dbc, SQLUSMALLINT function, SQLUSMALLINT* supported), (dbc, function, supported))
 FORWARD(SQLSetStmtAttr, (SQLHSTMT h, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER length), (h, attr, value, length))
@@ -285,10 +365,11 @@ FORWARD(SQLParamData, (SQLHSTMT h, SQLPOINTER* value), (h, value))
 FORWARD(SQLPutData, (SQLHSTMT h, SQLPOINTER data, SQLLEN length), (h, data, length))
 
 // A statement call whose failure may be reported as the test asked.
-#define STEP(name, params, args)             \
-  SQLRETURN SQL_API name params {             \
-    Forget(h);                                \
-    return Reports(h, WRAPPED(name) args);    \
+#define STEP(name, params, args)                               \
+  SQLRETURN SQL_API name params {                               \
+    Forget(h);                                                  \
+    if (const auto refused = Refused(h, false)) return *refused; \
+    return Reports(h, WRAPPED(name) args);                      \
   }
 
 STEP(SQLPrepare, (SQLHSTMT h, SQLCHAR* text, SQLINTEGER length), (h, text, length))
@@ -305,11 +386,13 @@ STEP(SQLCloseCursor, (SQLHSTMT h), (h))
 
 SQLRETURN SQL_API SQLExecute(SQLHSTMT h) {
   Forget(h);
+  if (const auto refused = Refused(h, true)) return *refused;
   return Ran(h, WRAPPED(SQLExecute)(h));
 }
 
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR* text, SQLINTEGER length) {
   Forget(h);
+  if (const auto refused = Refused(h, !IsTrancountQuery(text, length))) return *refused;
   bool answer = false;
   {
     std::lock_guard lock(S().mutex);
@@ -321,6 +404,7 @@ SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR* text, SQLINTEGER length) {
     {
       std::lock_guard lock(S().mutex);
       open = S().inTransaction[dbc];
+      ++S().trancountQuestions;
     }
     SQLCHAR count[] = "SELECT 1";
     if (!open) count[7] = '0';
@@ -353,26 +437,54 @@ SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT h, SQLUSMALLINT option) {
   return WRAPPED(SQLFreeStmt)(h, option);
 }
 
+// A dead connection answers SQL_ATTR_CONNECTION_DEAD itself, and takes
+// neither a change of autocommit nor the end of a transaction, which would
+// both need the server.
+SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER size,
+                                    SQLINTEGER* length) {
+  Forget(dbc);
+  if (attr == SQL_ATTR_CONNECTION_DEAD && ActsAsSqlServer()) {
+    if (value) *static_cast<SQLUINTEGER*>(value) = Dead(dbc) ? SQL_CD_TRUE : SQL_CD_FALSE;
+    if (length) *length = sizeof(SQLUINTEGER);
+    return SQL_SUCCESS;
+  }
+  return WRAPPED(SQLGetConnectAttr)(dbc, attr, value, size, length);
+}
+
 SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER length) {
+  Forget(dbc);
+  if (Dead(dbc)) return FailWith(dbc, kLinkFailure);
   const SQLRETURN rc = WRAPPED(SQLSetConnectAttr)(dbc, attr, value, length);
   if (attr == SQL_ATTR_AUTOCOMMIT) SetAutocommit(dbc, reinterpret_cast<SQLULEN>(value), rc);
   return rc;
 }
 
 SQLRETURN SQL_API SQLSetConnectOption(SQLHDBC dbc, SQLUSMALLINT option, SQLULEN value) {
+  Forget(dbc);
+  if (Dead(dbc)) return FailWith(dbc, kLinkFailure);
   const SQLRETURN rc = WRAPPED(SQLSetConnectOption)(dbc, option, value);
   if (option == SQL_AUTOCOMMIT) SetAutocommit(dbc, value, rc);
   return rc;
 }
 
 SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT completion) {
+  if (type == SQL_HANDLE_DBC) {
+    Forget(h);
+    if (Dead(h)) return FailWith(h, kLinkFailure);
+  }
+  const SQLRETURN rc = WRAPPED(SQLEndTran)(type, h, completion);
   if (type == SQL_HANDLE_DBC) EndTransaction(h);
-  return WRAPPED(SQLEndTran)(type, h, completion);
+  return rc;
 }
 
 SQLRETURN SQL_API SQLTransact(SQLHENV env, SQLHDBC dbc, SQLUSMALLINT completion) {
+  if (dbc) {
+    Forget(dbc);
+    if (Dead(dbc)) return FailWith(dbc, kLinkFailure);
+  }
+  const SQLRETURN rc = WRAPPED(SQLTransact)(env, dbc, completion);
   if (dbc) EndTransaction(dbc);
-  return WRAPPED(SQLTransact)(env, dbc, completion);
+  return rc;
 }
 
 SQLRETURN SQL_API SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT size,
@@ -427,7 +539,8 @@ SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT rec
 
 SQLRETURN SQL_API SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT h, SQLCHAR* state, SQLINTEGER* native,
                            SQLCHAR* message, SQLSMALLINT size, SQLSMALLINT* length) {
-  const auto ours = h ? ReportedFor(h) : std::nullopt;
+  const SQLHANDLE target = h ? static_cast<SQLHANDLE>(h) : static_cast<SQLHANDLE>(dbc);
+  const auto ours = target ? ReportedFor(target) : std::nullopt;
   if (!ours) {
     const SQLRETURN rc = WRAPPED(SQLError)(env, dbc, h, state, native, message, size, length);
     AsSqlServerReports(rc, state, native);
@@ -436,7 +549,7 @@ SQLRETURN SQL_API SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT h, SQLCHAR* state,
   if (ours->taken) return SQL_NO_DATA;
   {
     std::lock_guard lock(S().mutex);
-    S().reported[h].taken = true;
+    S().reported[target].taken = true;
   }
   return PutRecord(ours->record, state, native, message, size, length);
 }
