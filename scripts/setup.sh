@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git
   libsqlite3-dev unixodbc-dev libsqliteodbc odbcinst tdsodbc
-  qt6-base-dev fonts-thai-tlwg
+  qt6-base-dev fonts-thai-tlwg xvfb
   libgtest-dev googletest libbenchmark-dev)
 
 missing=()

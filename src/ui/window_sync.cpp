@@ -24,7 +24,12 @@ void ShowLabel(QLabel* label, const Label& model) {
 void ShowTextBox(QLineEdit* edit, const TextBox& model) {
   const QSignalBlocker quiet(edit);
   const QString text = QString::fromStdString(model.Text);
-  if (edit->text() != text) edit->setText(text);
+  // A text the program puts in a box shows from its start, as a long status
+  // line names its file first (setText alone leaves the end in view).
+  if (edit->text() != text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+  }
   const auto echo = model.PasswordChar ? QLineEdit::Password : QLineEdit::Normal;
   if (edit->echoMode() != echo) edit->setEchoMode(echo);
   if (edit->isEnabled() != model.Enabled) edit->setEnabled(model.Enabled);

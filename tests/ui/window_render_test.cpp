@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -528,12 +529,13 @@ class ClickPaceTest : public WindowTest {
     WindowTest::SetUp();
     Load();
     model().strBrandName = "SUBARU";
-    const std::string parvex = dir.file("Parvex.accdb");
-    const std::string priceList = dir.file("PriceList.mdb");
     fixtures::BuildWorkload(priceList, parvex, fixtures::ParvexOptions{}, 900, 300);
     child<QLineEdit>("txtDataParvex")->setText(Q(parvex));
     child<QLineEdit>("txtPriceList")->setText(Q(priceList));
   }
+
+  const std::string parvex = dir.file("Parvex.accdb");
+  const std::string priceList = dir.file("PriceList.mdb");
 };
 
 TEST_F(ClickPaceTest, WindowCatchesUpAtAHumanPace) {
@@ -568,6 +570,46 @@ TEST_F(ClickPaceTest, ClosingTheWindowDuringAClickIsHandledAtItsFirstEvents) {
   child<QPushButton>("cmdUpDate")->click();
   EXPECT_EQ(hardExits, std::vector<int>{0});
   EXPECT_EQ(roundsAtExit, std::vector<long>{before + 1});
+}
+
+// Another program that keeps Parvex open (and has read it since the switch
+// to WAL) holds it in WAL; the status line that says so when the click ends
+// is shown from its start, the file's name and "WAL" in view, as a shorter
+// text that starts the same would be.
+TEST_F(ClickPaceTest, TheNoteOfAFileLeftInWalShowsFromItsStart) {
+  window->show();
+  fixtures::SetJournalMode(parvex, "DELETE");  // as a shop keeps it: the transfer switches it to WAL
+  fixtures::SqliteFile other(parvex, false);
+  bool sawWal = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (sawWal) return;
+    other.Scalar("SELECT count(*) FROM sqlite_master");  // the pragma alone gives what it last saw
+    sawWal = other.Scalar("PRAGMA journal_mode").ToText() == "wal";
+  });
+  watch.start();
+  child<QPushButton>("cmdUpDate")->click();
+  watch.stop();
+  ASSERT_TRUE(sawWal);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("เสร็จแล้วจ้า"));
+
+  auto* note = child<QLineEdit>("txtPartNO");
+  const QString start = Q("ไฟล์  " + parvex + "  ยังอยู่ในโหมด WAL");
+  ASSERT_TRUE(note->text().startsWith(start)) << note->text().toStdString();
+  ASSERT_GT(QFontMetrics(note->font()).horizontalAdvance(note->text()), note->width());
+  EXPECT_EQ(note->cursorPosition(), 0);
+  QCoreApplication::processEvents();
+  const QImage shown = note->grab().toImage();
+  const QString full = note->text();
+  note->setText(full.left(8));  // fits whole: drawn from its start
+  const QImage alone = note->grab().toImage();
+  note->setText(full);
+  ASSERT_EQ(shown.size(), alone.size());
+  const int width = std::min(shown.width(), QFontMetrics(note->font()).horizontalAdvance(full.left(8)));
+  EXPECT_EQ(shown.copy(0, 0, width, shown.height()), alone.copy(0, 0, width, alone.height()))
+      << "the note is not shown from its start";
 }
 
 }  // namespace
