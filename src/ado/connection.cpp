@@ -180,8 +180,6 @@ void Connection::rethrowNamed() const {
   RethrowNamingSource(source_->name, source_->source);
 }
 
-std::string Connection::Source() const { return SourceOf(connectionString_).source; }
-
 void Connection::notify(const std::string& sql) {
   if (hooks_ && hooks_->onStatement) hooks_->onStatement(connectionString_, sql);
 }

@@ -226,9 +226,6 @@ class Connection {
   // refused by name before anything is changed. An ODBC connection has no
   // file of its own to check: nothing.
   std::optional<WriteRefusal> CheckWritable() const;
-  // What the errors of this connection name as their source: "file: <path>"
-  // for the embedded engine, the database (or DSN) for ODBC.
-  std::string Source() const;
   // Expires when this connection object goes, so a recordset can tell that
   // the connection it was opened on no longer exists.
   std::weak_ptr<const void> Lifetime() const { return lifetime_; }
@@ -237,7 +234,8 @@ class Connection {
   Engine& engine();
   void notify(const std::string& sql);
   // Raises the error being handled once more, naming this connection's
-  // database unless its text names it already. Call only from a catch block.
+  // database ("file: <path>" for the embedded engine, the database or DSN
+  // for ODBC) unless its text names it already. Call only from a catch block.
   [[noreturn]] void rethrowNamed() const;
 
   std::shared_ptr<ConnectionHooks> hooks_;
