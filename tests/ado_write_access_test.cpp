@@ -233,7 +233,7 @@ TEST(ErrorSource, AnErrorThatNamesTheFileAlreadyIsLeftAsItIs) {
   }
 }
 
-TEST(ErrorSource, AFailureOfTheDatabaseStaysOneWhenNamed) {
+TEST(ErrorSource, AFailureOfTheDatabaseStaysOneAndIsNamedOnce) {
   fixtures::TempDir dir;
   const std::string path = dir.file("Parvex.accdb");
   fixtures::SqliteFile(path).Exec("CREATE TABLE T (A INTEGER)");
@@ -247,7 +247,9 @@ TEST(ErrorSource, AFailureOfTheDatabaseStaysOneWhenNamed) {
     cn.Execute("INSERT INTO T VALUES (1)");
     FAIL() << "wrote past another writer's lock";
   } catch (const ado::DatabaseFailure& e) {
-    EXPECT_TRUE(Has(e.what(), path)) << e.what();
+    // The wait's own message names the file already: not named twice.
+    EXPECT_TRUE(Has(e.what(), "another program is writing " + path)) << e.what();
+    EXPECT_FALSE(Has(e.what(), "(file: ")) << e.what();
     EXPECT_NE(e.codes().sqliteCode, 0);
   }
   other.Exec("ROLLBACK");
