@@ -317,7 +317,8 @@ TEST_F(AdoConnection, OnOpenCanMakeAnOpenFail) {
   };
   ado::Connection cn(hooks);
   cn.SetConnectionString(AccessString(path, "KBT384615"));
-  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "first open refused");
+  // A failed open names the file, as every error of the connection does.
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "first open refused (file: " + path + ")");
   EXPECT_EQ(cn.State(), 0);
   cn.SetConnectionString(AccessString(path, "ZEL907352"));
   cn.Open();

@@ -32,6 +32,60 @@ void RefuseNul(const std::string& sql) {
 
 }  // namespace
 
+namespace detail {
+
+// What errors of a connection name as their source: the database's name as
+// the connection string gives it (to find it in a text), and the words that
+// name it.
+struct NamedSource {
+  std::string name;
+  std::string source;
+};
+
+NamedSource SourceOf(const std::string& connectionString) {
+  detail::ConnectionStringParts parts(connectionString);
+  auto given = [&](const char* key) {
+    auto v = parts.Get(key);
+    return v && !v->empty() ? v : std::nullopt;
+  };
+  if (auto dbq = given("dbq")) return {*dbq, "file: " + *dbq};
+  if (auto database = given("database")) {
+    auto server = given("server");
+    return {*database, "database: " + *database + (server ? " on server " + *server : "")};
+  }
+  if (auto dsn = given("dsn")) return {*dsn, "DSN: " + *dsn};
+  if (auto fileDsn = given("filedsn")) return {*fileDsn, "file DSN: " + *fileDsn};
+  return {};
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::NamedSource;
+using detail::SourceOf;
+
+// The rows of a query, whose errors name the connection's database as the
+// connection's own do.
+class NamingCursor : public Cursor {
+ public:
+  NamingCursor(std::unique_ptr<Cursor> cursor, std::shared_ptr<const NamedSource> source)
+      : cursor_(std::move(cursor)), source_(std::move(source)) {}
+  bool Fetch(ResultSet& rs) override {
+    try {
+      return cursor_->Fetch(rs);
+    } catch (const Error&) {
+      RethrowNamingSource(source_->name, source_->source);
+    }
+  }
+
+ private:
+  std::unique_ptr<Cursor> cursor_;
+  std::shared_ptr<const NamedSource> source_;
+};
+
+}  // namespace
+
 // A driver the ODBC manager knows is used through ODBC, with the string
 // unchanged. The Access drivers, where the manager has none, are served by the
 // embedded SQLite engine on the dbq file.
@@ -73,8 +127,13 @@ void Connection::SetConnectionString(const std::string& s) {
 
 void Connection::Open() {
   if (engine_) throw Error(kObjectOpen);
-  if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
-  engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
+  source_ = std::make_shared<const NamedSource>(SourceOf(connectionString_));
+  try {
+    if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
+    engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
+  } catch (const Error&) {
+    rethrowNamed();
+  }
   engine_->SetBatched(BatchTransactions);
   inTransaction_ = false;
 }
@@ -103,12 +162,22 @@ void Connection::Close() {
     if (!lost) lost = e;
   }
   engine.reset();
-  if (lost) throw *lost;
+  if (!lost) return;
+  try {
+    throw *lost;
+  } catch (const Error&) {
+    rethrowNamed();
+  }
 }
 
 Engine& Connection::engine() {
   if (!engine_) throw Error(kObjectClosed);
   return *engine_;
+}
+
+void Connection::rethrowNamed() const {
+  if (!source_) throw;
+  RethrowNamingSource(source_->name, source_->source);
 }
 
 void Connection::notify(const std::string& sql) {
@@ -132,7 +201,11 @@ void Connection::Execute(const std::string& sql) {
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  e.Execute(sql);
+  try {
+    e.Execute(sql);
+  } catch (const Error&) {
+    rethrowNamed();
+  }
 }
 
 ResultSet Connection::Query(const std::string& sql, bool withRowids) {
@@ -140,7 +213,11 @@ ResultSet Connection::Query(const std::string& sql, bool withRowids) {
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  return e.Query(sql, withRowids);
+  try {
+    return e.Query(sql, withRowids);
+  } catch (const Error&) {
+    rethrowNamed();
+  }
 }
 
 std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
@@ -149,7 +226,12 @@ std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool with
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  auto cursor = e.Open(sql, withRowids, head);
+  std::unique_ptr<Cursor> cursor;
+  try {
+    cursor = std::make_unique<NamingCursor>(e.Open(sql, withRowids, head), source_);
+  } catch (const Error&) {
+    rethrowNamed();
+  }
   pending_.push_back(&reader);
   return cursor;
 }
@@ -158,7 +240,11 @@ void Connection::BeginTrans() {
   auto& e = engine();
   ReadPending();
   if (inTransaction_) throw Error("Only one transaction can be open on a connection at a time.");
-  e.Begin();
+  try {
+    e.Begin();
+  } catch (const Error&) {
+    rethrowNamed();
+  }
   inTransaction_ = true;
 }
 
@@ -166,7 +252,11 @@ void Connection::CommitTrans() {
   auto& e = engine();
   ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
-  e.Commit();
+  try {
+    e.Commit();
+  } catch (const Error&) {
+    rethrowNamed();
+  }
   inTransaction_ = false;
 }
 
@@ -175,13 +265,21 @@ void Connection::RollbackTrans() {
   ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
   inTransaction_ = false;
-  e.Rollback();
+  try {
+    e.Rollback();
+  } catch (const Error&) {
+    rethrowNamed();
+  }
 }
 
 void Connection::CommitBatch() {
   if (!engine_ || inTransaction_) return;
   ReadPending();
-  engine_->CommitBatch();
+  try {
+    engine_->CommitBatch();
+  } catch (const Error&) {
+    rethrowNamed();
+  }
 }
 
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }
@@ -189,6 +287,11 @@ bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRow
 bool Connection::Embedded() const { return engine_ && engine_->Embedded(); }
 
 std::int64_t Connection::RecordsAffected() const { return engine_ ? engine_->RowsAffected() : -1; }
+
+std::optional<WriteRefusal> Connection::CheckWritable() const {
+  if (!engine_) throw Error(kObjectClosed);
+  return engine_->CheckWritable();
+}
 
 std::shared_ptr<const void> Connection::HoldFile() const { return engine_ ? engine_->HoldFile() : nullptr; }
 

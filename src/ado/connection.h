@@ -9,6 +9,7 @@
 
 #include "ado/error.h"
 #include "ado/value.h"
+#include "ado/write_access.h"
 
 namespace ado {
 
@@ -68,6 +69,8 @@ class Engine {
   virtual std::optional<std::int64_t> LastInsertRowid() const { return std::nullopt; }
   // See Connection::HoldFile.
   virtual std::shared_ptr<const void> HoldFile() const { return nullptr; }
+  // See Connection::CheckWritable.
+  virtual std::optional<WriteRefusal> CheckWritable() const { return std::nullopt; }
 };
 
 // Hooks a connection calls; the window hands the same hooks to every connection
@@ -130,6 +133,10 @@ std::string ConnectionStringValue(const std::string& value);
 // embedded engine keeps `hooks` for its waits for other writers.
 std::unique_ptr<Engine> OpenEngine(const std::string& connectionString, int commandTimeout,
                                    std::shared_ptr<ConnectionHooks> hooks = nullptr);
+
+namespace detail {
+struct NamedSource;
+}
 
 class Connection {
  public:
@@ -213,6 +220,12 @@ class Connection {
   // another one on the file meanwhile leaves its journal mode as it is
   // (rather than put it back, to be switched to WAL again by the next write).
   std::shared_ptr<const void> HoldFile() const;
+  // Whether this user may write the database of the open connection as the
+  // engine writes it (see write_access.h): what stands in the way, or nothing.
+  // Asked before a run's first write, so that a file it could not write is
+  // refused by name before anything is changed. An ODBC connection has no
+  // file of its own to check: nothing.
+  std::optional<WriteRefusal> CheckWritable() const;
   // Expires when this connection object goes, so a recordset can tell that
   // the connection it was opened on no longer exists.
   std::weak_ptr<const void> Lifetime() const { return lifetime_; }
@@ -220,6 +233,10 @@ class Connection {
  private:
   Engine& engine();
   void notify(const std::string& sql);
+  // Raises the error being handled once more, naming this connection's
+  // database ("file: <path>" for the embedded engine, the database or DSN
+  // for ODBC) unless its text names it already. Call only from a catch block.
+  [[noreturn]] void rethrowNamed() const;
 
   std::shared_ptr<ConnectionHooks> hooks_;
   std::string connectionString_;
@@ -227,6 +244,8 @@ class Connection {
   bool inTransaction_ = false;
   std::vector<PendingReader*> pending_;  // readers holding an engine statement
   std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
+  // What this connection's errors name; set when it opens.
+  std::shared_ptr<const detail::NamedSource> source_;
 };
 
 }  // namespace ado

@@ -2,17 +2,41 @@
 
 namespace ado {
 
-void RethrowWithContext(const std::string& context) {
+namespace {
+
+// Raises the error being handled once more with the text `text`, as the same
+// kind of error with the same engine codes.
+[[noreturn]] void RethrowWithText(const std::string& text) {
   try {
     throw;
   } catch (const EntriesNotSaved& e) {
-    throw EntriesNotSaved(context + e.what(), e.codes());
+    throw EntriesNotSaved(text, e.codes());
   } catch (const DatabaseFailure& e) {
-    throw DatabaseFailure(context + e.what(), e.codes());
+    throw DatabaseFailure(text, e.codes());
   } catch (const Error& e) {
-    throw Error(context + e.what(), e.codes());
+    throw Error(text, e.codes());
+  } catch (const std::exception&) {
+    throw Error(text);
+  }
+}
+
+}  // namespace
+
+void RethrowWithContext(const std::string& context) {
+  try {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(context + e.what());
+    RethrowWithText(context + e.what());
+  }
+}
+
+void RethrowNamingSource(const std::string& name, const std::string& source) {
+  try {
+    throw;
+  } catch (const Error& e) {
+    const std::string text = e.what();
+    if (name.empty() || text.find(name) != std::string::npos) throw;
+    RethrowWithText(text + " (" + source + ")");
   }
 }
 

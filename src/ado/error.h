@@ -83,6 +83,13 @@ class EntriesNotSaved : public DatabaseFailure {
 // of committed work. Call only from a catch block.
 [[noreturn]] void RethrowWithContext(const std::string& context);
 
+// Raises the error being handled once more with " (`source`)" after its
+// text, as the same kind of error with the same engine codes, unless its
+// text already holds `name` (the database the source names): so an error of
+// a run on two databases says which one it came from, once. Errors that are
+// not an ado::Error pass unchanged. Call only from a catch block.
+[[noreturn]] void RethrowNamingSource(const std::string& name, const std::string& source);
+
 // The conversion errors of the original runtime, with their usual wording.
 [[noreturn]] void ThrowInvalidUseOfNull();
 [[noreturn]] void ThrowOverflow();

@@ -281,7 +281,7 @@ class SqliteEngine : public Engine, private StepFailures {
         CommitBatch();
       } catch (const std::exception& e) {
         try {
-          std::cerr << "Corrisel: closing a database: " << e.what() << std::endl;
+          std::cerr << "Corrisel: closing " << path_ << ": " << e.what() << std::endl;
         } catch (...) {
         }
       }
@@ -468,6 +468,7 @@ class SqliteEngine : public Engine, private StepFailures {
   std::int64_t RowsAffected() const override { return changes_; }
   std::optional<std::int64_t> LastInsertRowid() const override { return sqlite3_last_insert_rowid(db_); }
   std::shared_ptr<const void> HoldFile() const override { return std::make_shared<FoundJournalMode>(path_); }
+  std::optional<WriteRefusal> CheckWritable() const override { return CheckWriteAccess(path_); }
 
  private:
   static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";

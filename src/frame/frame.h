@@ -153,6 +153,21 @@ std::string PriceListInUseMessage(const std::string& path);
 // message above goes into its details.
 std::string PriceListInUseBoxText(const std::string& brandName);
 
+// What stops this user from writing the databases of a run's open
+// connections (ado::Connection::CheckWritable), asked before the run's first
+// write: every file that cannot be written, with why, in Thai and in English.
+// Empty when each can be written (an ODBC connection always can, as far as
+// the program can tell).
+struct WriteRefusals {
+  std::string thai;
+  std::string english;
+  bool empty() const { return thai.empty(); }
+  // For a refusal of the whole run: the reasons, then that nothing was changed.
+  std::string ThaiMessage() const;
+  std::string Details() const;  // the Thai message, then the English
+};
+WriteRefusals CheckWritable(const std::vector<const ado::Connection*>& connections);
+
 // Id counters
 std::int32_t GetNextID(frmBrisvale& f, const std::string& name);
 std::int32_t GetNextID_Access(frmBrisvale& f, const std::string& name);

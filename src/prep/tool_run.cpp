@@ -75,6 +75,14 @@ void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
   if (tool.needs & PrepTool::kParvex) {
     f.cnADO2->BatchTransactions = false;
     OpenParvexConnection(f);
+  }
+  // A file the tool writes and this user cannot is named before anything is
+  // read or written.
+  std::vector<const ado::Connection*> written;
+  for (ado::Connection* cn : WrittenConnections(f, tool)) written.push_back(cn);
+  if (const WriteRefusals refusals = CheckWritable(written); !refusals.empty())
+    throw ado::Error(refusals.thai + "\n" + refusals.english);
+  if (tool.needs & PrepTool::kParvex) {
     f.strSchemaLabel.clear();
     if (CheckSchemaLabel(f) == 0) throw ado::Error(UnknownLabelMessage(f));
     if (tool.partsInPtaBrandID && IsPtaCodeLabel(f.strSchemaLabel))

@@ -113,6 +113,18 @@ void RunClick(frmBrisvale& f, PriceListHold& hold) {
   OpenPriceListConnection(f);
   OpenParvexConnection(f);
 
+  // The transfer writes both files (the price list gets an index): a file
+  // this user cannot write is named now, before either is changed, rather
+  // than met half-way by the engine.
+  if (const WriteRefusals refusals = CheckWritable({&*f.cnADO1, &*f.cnADO2}); !refusals.empty()) {
+    f.cnADO1->Close();
+    f.cnADO2->Close();
+    const std::string details = refusals.Details();
+    IgnoringErrors([&] { std::cerr << "Corrisel: the transfer was refused: " << details << std::endl; });
+    MsgBoxWithDetails(f, refusals.ThaiMessage(), 48, details);
+    return Stop(f);
+  }
+
   if (CheckSchemaLabel(f) == 0) {
     f.cnADO1->Close();
     f.cnADO2->Close();
