@@ -299,7 +299,11 @@ TEST_P(ClosedConnection, IsAFailureOfTheDatabase) {
   ASSERT_EQ(e.codes.records.size(), 1u);
   EXPECT_EQ(e.codes.records[0].state, "01000");
   EXPECT_EQ(e.codes.records[0].native, 20017);
-  EXPECT_EQ(e.what, std::string(fixtures::kServerClosedConnection) + " (01000) (the connection to the database was lost)");
+  // The connection's error names its database after what the driver said.
+  const std::string said = std::string(fixtures::kServerClosedConnection) +
+                           " (01000) (the connection to the database was lost) (database: ";
+  EXPECT_EQ(e.what.rfind(said, 0), 0u) << e.what;
+  EXPECT_NE(e.what.find(" on server localhost)"), std::string::npos) << e.what;
 
   const auto next = fixtures::RaisedBy([&] { cn.Execute("Insert Into Pta7 (PartID) Values( 51 )"); });
   EXPECT_TRUE(next.failure) << next.what;
