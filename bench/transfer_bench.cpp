@@ -22,12 +22,15 @@
 // transaction of B, a pause of P once every E (see ado/batch_timing.h).
 // --as-found [--label L] [ROWS] times a shop's database as found instead
 // (fixtures/shop_as_found.h: side tables of a few rows, only the parts
-// table's PartID and FPartNO indexed, no statistics) beside the same database
-// fully indexed: a list of ROWS rows (default 10000) into a shop of 300 parts
-// and into one of 200,000, each database as found and fully indexed, with a
-// check that both end states hold the same rows. Targets: as found at most
-// 1.3 times the fully indexed time, and at most 1.5 times the time into the
-// small shop in the large one. --shops A,B,... sets the shops' sizes. Its
+// table's PartID, FPartNO, PartNO and Kind indexed; planner statistics of
+// the parts table taken before its part numbers were filled in, which give
+// the right row count but say that every part shares one part number, and
+// kinds as four kinds give them) beside the same database fully indexed,
+// without statistics: a list of ROWS rows (default 10000) into a shop of 300
+// parts and into one of 200,000, each database as found and fully indexed,
+// with a check that both end states hold the same rows. Targets: as found
+// at most 1.3 times the fully indexed time, and at most 1.5 times the time
+// into the small shop in the large one. --shops A,B,... sets the shops' sizes. Its
 // last line:
 //   as_found label=<L> rows=<ROWS> <shop>: indexed=<s> found=<s> ratio=<found/indexed> ... growth=<found time
 //     at the largest shop / at the smallest> same=<yes|no> log_mb=<largest Parvex log>
@@ -362,6 +365,27 @@ double TimedClick(const std::string& folder, const std::string& priceList, const
   return seconds;
 }
 
+// The parts table of a shop as found keeps its own indexes on PartNO and Kind,
+// with statistics taken before the part numbers were filled in: the right
+// row count, one part number shared by every part, four kinds. The planner
+// then looks parts up by kind unless the transfer takes them afresh.
+void AddOldPartStatistics(const std::string& parvex, const ParvexOptions& o) {
+  SqliteFile db(parvex, false);
+  const std::string parts = PartsTable(o);
+  const std::vector<std::string> columns = db.Columns(parts);
+  const auto has = [&](const char* c) { return std::find(columns.begin(), columns.end(), c) != columns.end(); };
+  if (!has("PartNO") || !has("Kind")) return;
+  db.Exec("CREATE INDEX " + parts + "_PartNO ON " + parts + " (PartNO)");
+  db.Exec("CREATE INDEX " + parts + "_Kind ON " + parts + " (Kind)");
+  db.Exec("ANALYZE " + parts);
+  const long rows = db.Count(parts);
+  db.Exec("UPDATE sqlite_stat1 SET stat = '" + std::to_string(rows) + " 1' WHERE tbl = '" + parts + "'");
+  db.Exec("UPDATE sqlite_stat1 SET stat = '" + std::to_string(rows) + " " + std::to_string(rows) + "' WHERE idx = '" +
+          parts + "_PartNO'");
+  db.Exec("UPDATE sqlite_stat1 SET stat = '" + std::to_string(rows) + " " + std::to_string(std::max(1L, rows / 4)) +
+          "' WHERE idx = '" + parts + "_Kind'");
+}
+
 // A list of `rows` rows into shops of 300 and 200,000 parts, each shop's
 // database as found and fully indexed (copies of one generated database).
 int RunAsFound(int rows) {
@@ -387,6 +411,7 @@ int RunAsFound(int rows) {
     std::filesystem::copy_file(parvex, parvexFound);
     std::filesystem::copy_file(priceList, priceListFound);
     StripToShopIndexes(parvexFound, o);
+    AddOldPartStatistics(parvexFound, o);
 
     std::string indexedMessage, foundMessage;
     const double indexedSeconds = TimedClick(dir.path().string(), priceList, parvex, logMb, indexedMessage);

@@ -2,18 +2,21 @@
 // commits changes takes them, inside the transaction that carries its
 // changes, for the tables its statements read or wrote: then a lookup by kind
 // and part number searches the part-number index, not the index on Kind that
-// nearly every part shares. None are taken of a table of a few rows, they are
-// taken again once a table has grown fourfold past them, and none (fresh or
-// found in the file) ever make the planner read a table whole instead of
-// searching its index. A run that changes nothing, or whose changes are never
-// committed, leaves the file as it was, byte for byte; a file another program
-// is writing still opens and closes without waiting for it; a failure while
-// taking them names their statement.
+// nearly every part shares. None are taken of a table of a few rows; they are
+// taken again once a table has grown fourfold past the rows the program
+// counted when it last took them, and when a line the program did not write
+// says a key is shared by more than a quarter of the rows; those it took
+// itself are not taken again for what they truly say. A run that changes
+// nothing, or whose changes are never committed, leaves the file as it was,
+// byte for byte; a file another program is writing still opens and closes
+// without waiting for it; a failure while taking them names their statement.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,61 @@ std::string StatisticsOf(SqliteFile& db, const std::string& index) {
   return db.Scalar("SELECT stat FROM sqlite_stat1 WHERE idx = '" + index + "'").ToText();
 }
 
+// The statistics driven on a handle of the test's own as the engine drives
+// them on its connection's; the engine's hooks are taken off the handle again
+// when they go.
+class OwnStatistics {
+ public:
+  explicit OwnStatistics(sqlite3* db) : db_(db), statistics_(db) {}
+  ~OwnStatistics() {
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    sqlite3_update_hook(db_, nullptr, nullptr);
+  }
+  ado::detail::PlannerStatistics* operator->() { return &statistics_; }
+
+ private:
+  sqlite3* db_;
+  ado::detail::PlannerStatistics statistics_;
+};
+
+// One run on the file: `work` inside a transaction, the statistics brought
+// up to date before its commit and again at the close, as a connection of the
+// engine does. Returns how many tables the statistics analyzed.
+int AnalysesOfARun(const std::string& path, const std::function<void(SqliteFile&)>& work) {
+  SqliteFile db(path, false);
+  int analyses = 0;
+  sqlite3_trace_v2(
+      db.handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* count, void* st, void*) {
+        // An analysis of one table; "ANALYZE sqlite_master" only reloads.
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+        if (sql && sqlite3_strnicmp(sql, "ANALYZE \"", 9) == 0) ++*static_cast<int*>(count);
+        return 0;
+      },
+      &analyses);
+  {
+    OwnStatistics statistics(db.handle());
+    db.Exec("BEGIN IMMEDIATE");
+    work(db);
+    EXPECT_FALSE(statistics->Refresh().has_value());
+    db.Exec("COMMIT");
+    statistics->Committed();
+    statistics->AtClose();
+  }
+  sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+  return analyses;
+}
+
+// The words of a line of sqlite_stat1.
+std::vector<std::string> Words(const std::string& stat) {
+  std::istringstream in(stat);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 // A table of the test's own, indexed on N, of `rows` rows.
 void AddSideTable(SqliteFile& db, int rows) {
   db.Exec("CREATE TABLE Side (N INTEGER, K TEXT)");
@@ -118,11 +176,6 @@ const LookupCase kLookups[] = {
     {"insertion, by kind and key",
      [](const std::string& t) { return "Select PartID From " + t + " " + corrisel::FPartNOLookup("G", "P1150"); },
      {"_FPartNO "}},
-    // Every part has kind G: the statistics say so, and still the index is
-    // searched rather than the table read whole.
-    {"by a kind every part shares",
-     [](const std::string& t) { return "Select PartID From " + t + " Where Kind = 'K'"; },
-     {"_Kind "}},
     {"staged row read back",
      [](const std::string&) { return std::string("Select PartNO From PriceList Where BrandID = 7 And Kind = 'G' And PartNO = 'P1150'"); },
      {"PriceList_BrandID_PartNO ", "PriceList_PartNO "}},
@@ -227,6 +280,7 @@ TEST_F(Statistics, KeepsExistingStatisticsAndAddsMissingOnes) {
   {
     auto db = fx.Parvex();
     db->Exec("ANALYZE PriceList");
+    db->Exec("DELETE FROM sqlite_stat1 WHERE idx <> 'PriceList_PartNO'");
     db->Exec("UPDATE sqlite_stat1 SET stat = '12345 6' WHERE idx = 'PriceList_PartNO'");
     ASSERT_EQ(StatisticsRows(*db, Table()), 0);
   }
@@ -385,11 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Deletes, StatisticsShrunk,
                          [](const auto& i) { return std::string(i.index ? "AllAtOnce" : "RowByRow"); });
 
 // Statistics in the file that say a key is shared by every row make the
-// planner read the table whole; those of a table the run looked up are
-// corrected (no key shared by more than a quarter of its rows), and the same
-// connection's next lookups already search the index. Those of a table the
-// run did not touch stay as they are.
-TEST_F(Statistics, ThoseThatSayEveryRowSharesAKeyAreCorrected) {
+// planner read the table whole; those of a table the run looked up are taken
+// afresh, and the same connection's next lookups already search the index.
+// Those of a table the run did not touch stay as they are.
+TEST_F(Statistics, ThoseOfOthersThatSayEveryRowSharesAKeyAreTakenAfresh) {
   {
     auto db = fx.Parvex();
     AddGroupsSharingOneKey(*db);
@@ -407,7 +460,7 @@ TEST_F(Statistics, ThoseThatSayEveryRowSharesAKeyAreCorrected) {
   EXPECT_NE(plan.find("USING INDEX AltG7_PartID"), std::string::npos) << plan;
   cn->Close();
   auto db = fx.Parvex();
-  EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), "3000 750");
+  EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), "3001 1 corrisel");
   EXPECT_EQ(StatisticsOf(*db, "Side_N"), "200 200");
 }
 
@@ -418,13 +471,13 @@ TEST_F(Statistics, StatementsCompiledBeforeAreCompiledAgain) {
   SqliteFile db(fx.parvexPath, false);
   sqlite3_stmt* lookup = nullptr;
   {
-    ado::detail::PlannerStatistics statistics(db.handle());
+    OwnStatistics statistics(db.handle());
     ASSERT_EQ(sqlite3_prepare_v2(db.handle(), kGroupLookup, -1, &lookup, nullptr), SQLITE_OK);
     sqlite3_step(lookup);
     sqlite3_reset(lookup);
     db.Exec("BEGIN IMMEDIATE");
     db.Exec("INSERT INTO Scratch VALUES (1)");
-    EXPECT_FALSE(statistics.Refresh().has_value());
+    EXPECT_FALSE(statistics->Refresh().has_value());
     EXPECT_EQ(sqlite3_stmt_status(lookup, SQLITE_STMTSTATUS_REPREPARE, 0), 0);
     sqlite3_step(lookup);
     sqlite3_reset(lookup);
@@ -432,7 +485,7 @@ TEST_F(Statistics, StatementsCompiledBeforeAreCompiledAgain) {
     db.Exec("COMMIT");
     sqlite3_finalize(lookup);
   }
-  EXPECT_EQ(StatisticsOf(db, "AltG7_PartID"), "3000 750");
+  EXPECT_EQ(StatisticsOf(db, "AltG7_PartID"), "3001 1 corrisel");
 }
 
 // A read of the disk fails while the statistics are taken, and the engine
@@ -534,8 +587,7 @@ TEST_P(StatisticsOutgrown, AreRefreshedOrDropped) {
   switch (GetParam().then) {
     case Then::Refreshed:
       ASSERT_EQ(StatisticsRows(*db, "AltG7"), 1);
-      EXPECT_GE(StatisticsOf(*db, "AltG7_PartID").size(), 4u);
-      EXPECT_GE(db->Scalar("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = 'AltG7'").ToLong(), 1000);
+      EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), std::to_string(GetParam().rows + 1) + " 1 corrisel");
       break;
     case Then::Dropped: EXPECT_EQ(StatisticsRows(*db, "AltG7"), 0); break;
     case Then::Kept: EXPECT_EQ(StatisticsOf(*db, "AltG7_PartID"), GetParam().said); break;
@@ -646,6 +698,124 @@ TEST_F(Statistics, AClosingConnectionNeverWaitsForTheLockForThem) {
   EXPECT_EQ(StatisticsRows(*fx.Parvex(), Table()), 0);
   CommittedRun();
   EXPECT_GT(StatisticsRows(*fx.Parvex(), Table()), 0);
+}
+
+// A table whose key is truly shared by every row (one kind in a small
+// table): the run that analyzes it finds that and marks the line as the
+// program's own; later runs take it as true and do not analyze the table
+// again, whether the first statistics were the program's or another's.
+class StatisticsOfAKeyAllShare : public Statistics, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StatisticsOfAKeyAllShare, AreTakenOnceAndThenStand) {
+  const bool othersFirst = GetParam();
+  {
+    auto db = fx.Parvex();
+    db->Exec("CREATE TABLE Same (N INTEGER, K TEXT)");
+    db->Exec("CREATE INDEX Same_K ON Same (K)");
+    db->Exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
+             "INSERT INTO Same SELECT i, 'k' FROM c");
+    if (othersFirst) {
+      db->Exec("ANALYZE Same");
+      ASSERT_EQ(StatisticsOf(*db, "Same_K"), "200 200");
+    }
+  }
+  const auto work = [](SqliteFile& db) {
+    db.Exec("SELECT N FROM Same WHERE K = 'k'");
+    db.Exec("INSERT INTO Scratch VALUES (1)");
+  };
+  EXPECT_EQ(AnalysesOfARun(fx.parvexPath, work), 1);
+  EXPECT_EQ(StatisticsOf(*fx.Parvex(), "Same_K"), "200 200 corrisel");
+  for (int run = 2; run <= 4; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(AnalysesOfARun(fx.parvexPath, work), 0);
+  }
+  EXPECT_EQ(StatisticsOf(*fx.Parvex(), "Same_K"), "200 200 corrisel");
+}
+
+INSTANTIATE_TEST_SUITE_P(First, StatisticsOfAKeyAllShare, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Others" : "None"); });
+
+// The program's own statistics say every row shares one K, as it was when
+// they were taken; a later run fills K in. A run that changes fewer than a
+// quarter of the rows leaves them; one that changes more analyzes the table
+// afresh, and then they say what K now holds.
+TEST_F(Statistics, OwnStatisticsOfAKeyARunFillsInAreTakenAfresh) {
+  {
+    auto db = fx.Parvex();
+    db->Exec("CREATE TABLE Same (N INTEGER, K TEXT)");
+    db->Exec("CREATE INDEX Same_K ON Same (K)");
+    db->Exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
+             "INSERT INTO Same SELECT i, 'k' FROM c");
+  }
+  const auto fill = [](const char* where) {
+    return [where](SqliteFile& db) { db.Exec(std::string("UPDATE Same SET K = 'k' || N WHERE ") + where); };
+  };
+  EXPECT_EQ(AnalysesOfARun(fx.parvexPath,
+                           [](SqliteFile& db) {
+                             db.Exec("SELECT N FROM Same WHERE K = 'k'");
+                             db.Exec("INSERT INTO Scratch VALUES (1)");
+                           }),
+            1);
+  EXPECT_EQ(StatisticsOf(*fx.Parvex(), "Same_K"), "200 200 corrisel");
+  EXPECT_EQ(AnalysesOfARun(fx.parvexPath, fill("N <= 40")), 0);
+  EXPECT_EQ(StatisticsOf(*fx.Parvex(), "Same_K"), "200 200 corrisel");
+  EXPECT_EQ(AnalysesOfARun(fx.parvexPath, fill("N > 40")), 1);
+  EXPECT_EQ(StatisticsOf(*fx.Parvex(), "Same_K"), "200 1 corrisel");
+}
+
+// A table of 5015 rows whose first pages were thinned out (three quarters of
+// its rows deleted from the low end of its index): a sampled analysis
+// estimates its rows from one path down that index and puts them far too
+// low. Its partial index holds 100 rows.
+void AddThinTable(SqliteFile& db) {
+  db.Exec("CREATE TABLE Thin (N INTEGER, K TEXT)");
+  db.Exec("CREATE INDEX Thin_K ON Thin (K)");
+  db.Exec("CREATE INDEX Thin_Few ON Thin (N) WHERE N BETWEEN 19900 AND 19999");
+  db.Exec("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 19999) "
+          "INSERT INTO Thin SELECT (i * 7919) % 20000, printf('%08d', (i * 7919) % 20000) || "
+          "hex(zeroblob(50)) FROM c");
+  db.Exec("DELETE FROM Thin WHERE N < 15000 AND N % 1000 <> 0");
+}
+
+// The thin table grows by 2000 rows a run, at the high end of its index,
+// over eight runs, to four times its first size: it is analyzed when the
+// first run finds it without statistics, and then only once it has grown
+// fourfold past the rows counted then (log4 of the growth), not on every run
+// because a sampled estimate stays far below its rows. The rows counted are
+// the first number of its lines, that of its partial index aside.
+TEST_F(Statistics, ATableThatGrowsIsAnalyzedAsOftenAsItGrowsFourfold) {
+  long first = 0;
+  {
+    auto db = fx.Parvex();
+    AddThinTable(*db);
+    first = db->Count("Thin");
+    // The estimate the fault goes by: short of a quarter of the rows.
+    db->Exec("PRAGMA analysis_limit = 1000");
+    db->Exec("ANALYZE Thin");
+    ASSERT_LT(db->Scalar("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE idx = 'Thin_K'").ToLong() * 4, first);
+    db->Exec("DELETE FROM sqlite_stat1");
+  }
+  int analyses = 0;
+  long next = 20000;
+  long countedFirst = 0;
+  for (int run = 1; run <= 8; ++run) {
+    analyses += AnalysesOfARun(fx.parvexPath, [&](SqliteFile& db) {
+      db.Exec("SELECT N FROM Thin WHERE K = '00000005'");
+      db.Exec("WITH RECURSIVE c(i) AS (SELECT " + std::to_string(next) + " UNION ALL SELECT i + 1 FROM c WHERE i < " +
+              std::to_string(next + 1999) + ") INSERT INTO Thin SELECT i, printf('%08d', i) || hex(zeroblob(50)) FROM c");
+    });
+    next += 2000;
+    if (run == 1) countedFirst = fx.Parvex()->Count("Thin");
+  }
+  auto db = fx.Parvex();
+  const long last = db->Count("Thin");
+  ASSERT_GE(last, 4 * first);
+  EXPECT_GE(analyses, 1);
+  EXPECT_LE(analyses, 1 + static_cast<int>(std::log(double(last) / first) / std::log(4.0)));
+  // Analyzed at the first run only: 5015 rows grew to 7015 before it, and to
+  // 21015 in all, short of four times 7015.
+  EXPECT_EQ(Words(StatisticsOf(*db, "Thin_K")), (std::vector<std::string>{std::to_string(countedFirst), "1", "corrisel"}));
+  EXPECT_EQ(Words(StatisticsOf(*db, "Thin_Few")), (std::vector<std::string>{"100", "1", "corrisel"}));
 }
 
 }  // namespace

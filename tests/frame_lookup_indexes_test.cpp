@@ -146,36 +146,55 @@ TEST_P(AsFound, EveryLookupOfATransferSearchesAnIndex) {
 INSTANTIATE_TEST_SUITE_P(Labels, AsFound, ::testing::ValuesIn(AllSchemaLabels()),
                          [](const auto& i) { return LabelTestName("", i.param); });
 
-// Statistics the file already has of the parts table, taken while its names
-// were not filled in: they say that every part shares one FEName and one
-// FTName, so the planner reads the table whole for each lookup of a name.
-// Taken when the table was smaller, they also say too few rows. A transfer
-// takes them again once the table has grown fourfold past them, and corrects
-// them where it has not: after it every lookup searches its index, and no
-// line of the parts table says a key is shared by more than a quarter of its
-// rows.
+// Statistics the file already has of the parts table, taken before one of
+// its columns was filled in: they say that every part shares one value of it.
+// V.31: one part number, with the right row count, and Kind's figure as four
+// kinds give it, so that the lookups by kind and part number search the index
+// on Kind. P.68: one FEName and one FTName, so that the planner reads the
+// table whole for each lookup of a name; taken when the table was smaller,
+// they may also say too few rows. A transfer analyzes the table afresh: after
+// it every lookup searches its index, those by part number the index on
+// PartNO, every line of the parts table is the program's own, and none of the
+// lines that said every part shares one value says so any longer.
 struct OldStatisticsCase {
   const char* name;
-  bool fewerRows;  // they say 60 rows, not the 100 the table holds
+  const char* label;
+  const char* rows;                        // what the statistics say of the table's 100 rows
+  std::map<std::string, std::string> lines;  // of the parts table's indexes, by suffix: what they say per key
+  std::vector<std::string> shared;         // the suffixes of those that say every part shares one value
+  std::string before;                      // what the plan of a lookup by part number, or by name, says before
 };
 
 void PrintTo(const OldStatisticsCase& c, std::ostream* os) { *os << c.name; }
 
 class OldStatistics : public ::testing::TestWithParam<OldStatisticsCase> {};
 
-TEST_P(OldStatistics, AreTakenAgainOrCorrectedAndTheLookupsSearchTheirIndexes) {
-  ShopFiles shop("P.68 (Bar)", 300, false);
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+TEST_P(OldStatistics, AreTakenAfreshAndTheLookupsSearchTheirIndexes) {
+  const OldStatisticsCase& c = GetParam();
+  ShopFiles shop(c.label, 300, false);
   const std::string parts = PartsTable(shop.options);
-  const std::string rows = GetParam().fewerRows ? "60" : "100";
+  const bool byName = shop.options.label != "V.31";
+  const std::string lookup = byName ? "Select ENameID From " + parts + " Where FEName = 'X'"
+                                    : "Select UpRec, PartID From " + parts + " Where Kind = 'G' And PartNO = 'E000005'";
   {
     SqliteFile db(shop.parvex, false);
     ASSERT_EQ(db.Count(parts), 100);
     db.Exec("ANALYZE " + parts);
-    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " 1' WHERE tbl = '" + parts + "'");
-    db.Exec("UPDATE sqlite_stat1 SET stat = '" + rows + " " + rows + "' WHERE idx IN ('" + parts + "_FEName', '" +
-            parts + "_FTName')");
-    ASSERT_NE(PlanOf(db, "Select ENameID From " + parts + " Where FEName = 'X'").find("SCAN " + parts),
-              std::string::npos);
+    db.Exec("UPDATE sqlite_stat1 SET stat = '" + std::string(c.rows) + " 1' WHERE tbl = '" + parts + "'");
+    for (const auto& [suffix, perKey] : c.lines)
+      db.Exec("UPDATE sqlite_stat1 SET stat = '" + std::string(c.rows) + " " + perKey + "' WHERE idx = '" + parts +
+              suffix + "'");
+    db.Exec("ANALYZE sqlite_master");
+    const std::string plan = PlanOf(db, lookup);
+    ASSERT_NE(plan.find(c.before == "SCAN" ? "SCAN " + parts : "INDEX " + parts + c.before), std::string::npos)
+        << plan;
   }
   RecordingHost host;
   StatementsByFile statements;
@@ -184,24 +203,42 @@ TEST_P(OldStatistics, AreTakenAgainOrCorrectedAndTheLookupsSearchTheirIndexes) {
   ASSERT_EQ(host.messages.back().text, "เสร็จแล้วจ้า") << host.messages.back().details;
   ExpectEveryLookupSearchesAnIndex(statements);
   SqliteFile db(shop.parvex, false);
+  if (!byName) {
+    int byPartNumber = 0;
+    for (const std::string& sql : statements[shop.parvex]) {
+      if (sql.find("From " + parts + " ") == std::string::npos || sql.find(" PartNO = ") == std::string::npos) continue;
+      ++byPartNumber;
+      const std::string plan = PlanOf(db, sql);
+      EXPECT_NE(plan.find("INDEX " + parts + "_PartNO "), std::string::npos) << sql << "\n  " << plan;
+    }
+    EXPECT_GT(byPartNumber, 0);
+  }
   const long now = db.Count(parts);
   for (const auto& row : db.Rows("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = '" + parts + "'")) {
-    SCOPED_TRACE(row[0].ToText() + " " + row[1].ToText());
-    std::istringstream words(row[1].ToText());
-    long said = 0, perKey = 0;
-    words >> said;
-    if (GetParam().fewerRows) {
-      EXPECT_GT(said, 60);
-      EXPECT_GT(said * 4, now);
+    const std::string index = row[0].ToText();
+    SCOPED_TRACE(index + " " + row[1].ToText());
+    const std::vector<std::string> words = WordsOf(row[1].ToText());
+    ASSERT_GE(words.size(), 3u);
+    EXPECT_EQ(words.back(), "corrisel");
+    const long said = std::stol(words[0]);
+    EXPECT_GE(said, 100);
+    EXPECT_LE(said, now);
+    if (std::any_of(c.shared.begin(), c.shared.end(), [&](const std::string& s) { return index == parts + s; })) {
+      EXPECT_LE(std::stol(words[1]), std::max(1L, said / 4));
     }
-    while (words >> perKey) EXPECT_LE(perKey, std::max(1L, said / 4));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OldStatistics,
-                         ::testing::Values(OldStatisticsCase{"SayFewerRowsAndOneSharedName", true},
-                                           OldStatisticsCase{"SayOneSharedName", false}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldStatistics,
+    ::testing::Values(
+        OldStatisticsCase{"OnePartNumberBesideFourKinds", "V.31", "100", {{"_PartNO", "100"}, {"_Kind", "25"}},
+                          {"_PartNO"}, "_Kind "},
+        OldStatisticsCase{"FewerRowsAndOneSharedName", "P.68 (Bar)", "60", {{"_FEName", "60"}, {"_FTName", "60"}},
+                          {"_FEName", "_FTName"}, "SCAN"},
+        OldStatisticsCase{"OneSharedName", "P.68 (Bar)", "100", {{"_FEName", "100"}, {"_FTName", "100"}},
+                          {"_FEName", "_FTName"}, "SCAN"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // The indexes a transfer creates on a database as found, for a label of each
 // family of tables.

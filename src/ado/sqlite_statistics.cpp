@@ -20,6 +20,10 @@ constexpr const char* kSampledAnalysis = "PRAGMA analysis_limit=1000";
 // Makes the planner read the statistics as they now stand (and compile the
 // statements it keeps again, with them).
 constexpr const char* kReload = "ANALYZE sqlite_master";
+// The word that ends each line of sqlite_stat1 this program wrote. SQLite
+// reads a line's numbers and ignores the words after them that it does not
+// know (it knows "unordered", "sz=", "noskipscan").
+constexpr const char* kOwnMark = "corrisel";
 
 std::string QuotedName(const std::string& name) {
   std::string out = "\"";
@@ -52,32 +56,50 @@ std::optional<std::int64_t> WholeNumber(const std::string& word) {
   return n;
 }
 
-std::int64_t SaidRows(const std::string& stat) {
+// What a line of sqlite_stat1 says: the rows (its first number), whether
+// this program wrote it, and whether it says a key is shared by more than a
+// quarter of those rows.
+struct StatLine {
+  std::int64_t rows = 0;
+  bool own = false;
+  bool overQuarter = false;
+};
+
+StatLine ReadStatLine(const std::string& stat) {
   std::istringstream in(stat);
   std::string word;
-  return in >> word ? WholeNumber(word).value_or(0) : 0;
+  StatLine line;
+  bool first = true;
+  while (in >> word) {
+    if (word == kOwnMark) {
+      line.own = true;
+      continue;
+    }
+    const auto n = WholeNumber(word);
+    if (!n) continue;
+    if (first) {
+      line.rows = *n;
+      first = false;
+    } else if (*n > std::max<std::int64_t>(1, line.rows / 4)) {
+      line.overQuarter = true;
+    }
+  }
+  return line;
 }
 
-// The line with no key said to be shared by more than a quarter of the rows;
-// nullopt when none is.
-std::optional<std::string> Capped(const std::string& stat) {
+// The line with `rows` as its first number (unless `keepRows`), its other
+// numbers and flags kept, marked as this program's.
+std::string OwnLine(const std::string& stat, std::int64_t rows, bool keepRows) {
   std::istringstream in(stat);
   std::string word, out;
-  std::int64_t rows = -1;
-  bool capping = false;
+  bool first = true;
   while (in >> word) {
-    const auto n = WholeNumber(word);
-    const std::int64_t most = std::max<std::int64_t>(1, rows / 4);
-    if (n && rows < 0) {
-      rows = *n;
-    } else if (n && *n > most) {
-      word = std::to_string(most);
-      capping = true;
-    }
-    out += (out.empty() ? "" : " ") + word;
+    if (word == kOwnMark) continue;
+    if (first && !keepRows && WholeNumber(word)) word = std::to_string(rows);
+    first = false;
+    out += word + " ";
   }
-  if (!capping) return std::nullopt;
-  return out;
+  return out + kOwnMark;
 }
 
 }  // namespace
@@ -123,7 +145,7 @@ class PlannerStatistics::Run {
 };
 
 struct PlannerStatistics::Step {
-  enum class Kind { Analyze, Drop, Cap } kind;
+  enum class Kind { Analyze, Drop } kind;
   std::string table;
 };
 
@@ -153,7 +175,7 @@ void PlannerStatistics::OnRollback(void* self) noexcept {
   s->undone_ = 0;
   // The rows counted may have gone with the transaction (a savepoint rolled
   // back takes away only rows reported after they were counted).
-  for (auto& [name, checked] : s->tables_) checked.known = false;
+  for (auto& [name, t] : s->tables_) t.checked.known = false;
 }
 
 // Called as statements are compiled (once per statement shape, and again
@@ -166,7 +188,7 @@ int PlannerStatistics::OnAuthorize(void* self, int action, const char* table, co
     return SQLITE_OK;
   auto& tables = static_cast<PlannerStatistics*>(self)->tables_;
   try {
-    if (tables.find(std::string_view(table)) == tables.end()) tables.emplace(table, Checked{});
+    if (tables.find(std::string_view(table)) == tables.end()) tables.emplace(table, Table{});
   } catch (...) {
     // Without memory to note it, the table goes without statistics.
   }
@@ -179,10 +201,11 @@ void PlannerStatistics::OnRowChanged(void* self, int action, const char* schema,
                                      sqlite3_int64) noexcept {
   auto* s = static_cast<PlannerStatistics*>(self);
   ++s->reported_;
-  if (action == SQLITE_UPDATE || !table || !schema || std::string_view(schema) != "main") return;
+  if (!table || !schema || std::string_view(schema) != "main") return;
   const auto it = s->tables_.find(std::string_view(table));
   if (it == s->tables_.end()) return;
-  ++(action == SQLITE_INSERT ? it->second.inserted : it->second.deleted);
+  ++it->second.changed;
+  if (action != SQLITE_UPDATE) ++(action == SQLITE_INSERT ? it->second.checked.inserted : it->second.checked.deleted);
 }
 
 void PlannerStatistics::SavepointBegan() { savepointStart_ = sqlite3_total_changes64(db_); }
@@ -198,22 +221,25 @@ void PlannerStatistics::Committed() {
 std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
   const std::int64_t changes = sqlite3_total_changes64(db_);
   if (changes - changesAtCheck_ > reported_ - reportedAtCheck_)
-    for (auto& [table, checked] : tables_) checked.known = false;
+    for (auto& [table, t] : tables_) t.checked.known = false;
   changesAtCheck_ = changes;
   reportedAtCheck_ = reported_;
-  std::vector<std::pair<const std::string, Checked>*> doubtful;
+  std::vector<std::pair<const std::string, Table>*> doubtful;
   for (auto& entry : tables_) {
-    const Checked& c = entry.second;
-    if (!c.known || (c.low > 0 && c.least - c.deleted < c.low) || c.most + c.inserted >= c.high)
+    const Checked& c = entry.second.checked;
+    if (!c.known || (c.low > 0 && c.least - c.deleted < c.low) || c.most + c.inserted >= c.high ||
+        (entry.second.refill > 0 && entry.second.changed >= entry.second.refill))
       doubtful.push_back(&entry);
   }
   std::vector<Step> steps;
   if (doubtful.empty()) return steps;
-  // What the statistics in the file say of each table: the most rows, and
-  // whether a key is said to be shared by more than a quarter of them.
+  // What the statistics in the file say of each table: the rows this program
+  // measured when it took them (0: it took none of them), the most rows said
+  // by lines of others, and whether a line of others, or of its own, says a
+  // key is shared by more than a quarter of the rows.
   struct Said {
-    std::int64_t rows = 0;
-    bool overQuarter = false;
+    std::int64_t measured = 0, others = 0;
+    bool overQuarter = false, ownOverQuarter = false;
   };
   std::map<std::string, Said, std::less<>> said;
   if (TableExists(db_, "sqlite_stat1"))
@@ -222,17 +248,24 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
       const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
       if (!tbl || !stat) return;
       Said& s = said[tbl];
-      s.rows = std::max(s.rows, SaidRows(stat));
-      s.overQuarter = s.overQuarter || Capped(stat).has_value();
+      const StatLine line = ReadStatLine(stat);
+      if (line.own) {
+        s.measured = std::max(s.measured, line.rows);
+        s.ownOverQuarter = s.ownOverQuarter || line.overQuarter;
+      } else {
+        s.others = std::max(s.others, line.rows);
+        s.overQuarter = s.overQuarter || line.overQuarter;
+      }
     });
   for (auto* entry : doubtful) {
     const std::string& table = entry->first;
-    Checked& checked = entry->second;
+    Table& t = entry->second;
+    Checked& checked = t.checked;
     if (!TableExists(db_, table)) continue;
     const auto s = said.find(table);
     const bool has = s != said.end();
-    const std::int64_t high =
-        has ? std::max(kFewestRowsForStatistics, kGrowthForStatistics * s->second.rows) : kFewestRowsForStatistics;
+    const std::int64_t base = has ? (s->second.measured > 0 ? s->second.measured : s->second.others) : 0;
+    const std::int64_t high = std::max(kFewestRowsForStatistics, kGrowthForStatistics * base);
     const std::string name = QuotedName(table);
     // Rows counted no further than `bound`.
     auto count = [&](std::int64_t bound) {
@@ -251,12 +284,17 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
       least = most = count(high);
     }
     checked = {};
-    if (least >= high) {
+    // A key of the program's own lines shared by most rows: the first time
+    // the connection looks, a quarter of the rows it counted then.
+    if (!has || !s->second.ownOverQuarter)
+      t.refill = 0;
+    else if (t.refill == 0)
+      t.refill = std::max<std::int64_t>(1, (base + 3) / 4);
+    const bool refilled = t.refill > 0 && t.changed >= t.refill;
+    if (least >= high || (least >= kFewestRowsForStatistics && has && (s->second.overQuarter || refilled))) {
       steps.push_back({Step::Kind::Analyze, table});
     } else if (least < kFewestRowsForStatistics && has) {
       steps.push_back({Step::Kind::Drop, table});
-    } else if (has && s->second.overQuarter) {
-      steps.push_back({Step::Kind::Cap, table});
     } else {
       checked = {true, has ? kFewestRowsForStatistics : 0, high, least, most, 0, 0};
     }
@@ -266,44 +304,72 @@ std::vector<PlannerStatistics::Step> PlannerStatistics::StepsDue(Run& run) {
 
 namespace {
 
-// The statistics of the table's indexes with no key said to be shared by
-// more than a quarter of its rows. SQLite reads a table whole instead of
-// searching an index whose key nearly every row shares; but a key that every
-// row shared when the statistics were taken (a name not filled in yet, a
-// single kind) is one of many once the table fills, and reading the whole
-// table for each lookup would then make a transfer grow with the square of
-// the table. Capped, the index is searched and still ranks below a selective
-// one. True when a line was changed.
+// The indexes of the table that hold only some of its rows: the first number
+// of their lines counts their own entries.
 template <typename Run>
-bool CapSharedKeys(Run& run, const std::string& table) {
-  std::vector<std::pair<std::int64_t, std::string>> capped;
-  run.Rows("SELECT rowid, stat FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(table)), [&](sqlite3_stmt* st) {
-    const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    if (auto line = Capped(stat ? stat : "")) capped.emplace_back(sqlite3_column_int64(st, 0), std::move(*line));
-  });
-  for (const auto& [rowid, stat] : capped)
-    run.Exec("UPDATE sqlite_stat1 SET stat = " + SqlLiteral(Value(stat)) + " WHERE rowid = " + std::to_string(rowid));
-  return !capped.empty();
+std::vector<std::string> PartialIndexes(Run& run, const std::string& table) {
+  std::vector<std::string> names;
+  run.Rows("SELECT name FROM pragma_index_list(" + SqlLiteral(Value(table)) + ") WHERE partial",
+           [&](sqlite3_stmt* st) {
+             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+             if (name) names.emplace_back(name);
+           });
+  return names;
 }
 
 }  // namespace
 
+// A fresh, sampled analysis of the table. Under an analysis limit SQLite
+// estimates the rows from one path down an index's b-tree, which can fall far
+// short of them (a table whose first pages were thinned out); the count
+// measured here goes in its place as the first number of the table's lines
+// (those of partial indexes aside), so that the planner reads the true size,
+// and each line is marked as this program's, so that a later check compares
+// the table with this count and takes a key that its own analysis found
+// shared by most rows (one kind in a small table) for the truth it is.
+std::pair<std::int64_t, bool> PlannerStatistics::Analyze(Run& run, const std::string& table) {
+  const std::string name = QuotedName(table);
+  const std::int64_t rows = run.Number("SELECT count(*) FROM " + name);
+  run.Exec("ANALYZE " + name);
+  const std::vector<std::string> partial = PartialIndexes(run, table);
+  std::vector<std::pair<std::int64_t, std::string>> lines;
+  run.Rows("SELECT rowid, idx, stat FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(table)),
+           [&](sqlite3_stmt* st) {
+             const auto* idx = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+             const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+             const bool keepRows =
+                 idx && std::any_of(partial.begin(), partial.end(),
+                                    [&](const std::string& p) { return sqlite3_stricmp(p.c_str(), idx) == 0; });
+             lines.emplace_back(sqlite3_column_int64(st, 0), OwnLine(stat ? stat : "", rows, keepRows));
+           });
+  bool shared = false;
+  for (const auto& [rowid, stat] : lines) {
+    run.Exec("UPDATE sqlite_stat1 SET stat = " + SqlLiteral(Value(stat)) + " WHERE rowid = " + std::to_string(rowid));
+    shared = shared || ReadStatLine(stat).overQuarter;
+  }
+  return {rows, shared};
+}
+
 void PlannerStatistics::Apply(Run& run, const std::vector<Step>& steps) {
-  bool reload = false;
   for (const Step& s : steps) {
     switch (s.kind) {
-      case Step::Kind::Analyze:
-        run.Exec("ANALYZE " + QuotedName(s.table));
-        reload = CapSharedKeys(run, s.table) || reload;
+      case Step::Kind::Analyze: {
+        const auto [rows, shared] = Analyze(run, s.table);
+        // Known from here on, without another count.
+        if (const auto it = tables_.find(s.table); it != tables_.end()) {
+          Table& t = it->second;
+          t.checked = {true, kFewestRowsForStatistics, kGrowthForStatistics * rows, rows, rows, 0, 0};
+          t.refill = shared ? std::max<std::int64_t>((rows + 3) / 4, 2 * t.refill) : 0;
+          t.changed = 0;
+        }
         break;
+      }
       case Step::Kind::Drop:
         run.Exec("DELETE FROM sqlite_stat1 WHERE tbl = " + SqlLiteral(Value(s.table)));
-        reload = true;
         break;
-      case Step::Kind::Cap: reload = CapSharedKeys(run, s.table) || reload; break;
     }
   }
-  if (reload) run.Exec(kReload);
+  if (!steps.empty()) run.Exec(kReload);
 }
 
 std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
@@ -329,6 +395,8 @@ std::optional<DatabaseFailure> PlannerStatistics::Refresh() {
     }
   } catch (const Error& e) {
     failure = run.Failure(e);
+    // What an analysis taken back found is no longer so.
+    for (auto& [table, t] : tables_) t.checked.known = false;
   }
   const bool ended = sqlite3_get_autocommit(db_);
   if (failure && !ended && inSavepoint) {

@@ -19,20 +19,37 @@ namespace ado::detail {
 // from one that nearly every row shares (a kind), and may search the wrong
 // one; with statistics taken while a table held a row or two it believes the
 // table is that small and reads it whole instead of using its index, on every
-// later lookup. So, by one rule of this program's own (the same whatever
-// SQLite's version):
+// later lookup; with statistics taken before a column was filled in it
+// believes every row shares one key of that column. So, by one rule of this
+// program's own (the same whatever SQLite's version):
 //  - the tables considered are those that this connection's statements read
 //    or write (the engine's tables sqlite_* aside);
-//  - such a table is due when it has no statistics, or when it holds
-//    kGrowthForStatistics times the rows its statistics say (a count that
-//    stops there): it gets fresh ones (sampled ANALYZE) when it holds at
-//    least kFewestRowsForStatistics rows, and a smaller one has none (those
-//    it had are removed), so that the planner searches its indexes;
-//  - no key is said to be shared by more than a quarter of a table's rows,
-//    in fresh statistics and in those the file already has for these tables:
-//    a key that every row shares makes the planner read the table whole (one
-//    that all rows held when the statistics were taken, such as a name not
-//    filled in yet, is one of many once the table fills);
+//  - such a table is due when it has no statistics; when it holds
+//    kGrowthForStatistics times the rows this program counted when it last
+//    analyzed it (the rows the lines of others say, when it never did; a
+//    count that stops there); or when a line it did not write says a key is
+//    shared by more than a quarter of the rows, which is taken for statistics
+//    gathered before the column was filled in;
+//  - a due table gets a fresh sampled analysis (ANALYZE under
+//    PRAGMA analysis_limit) when it holds at least kFewestRowsForStatistics
+//    rows, and a smaller one has none (those it had are removed), so that
+//    the planner searches its indexes;
+//  - after its analysis the table's rows are counted, and the count replaces
+//    the first number of each of its lines in sqlite_stat1 (those of partial
+//    indexes, which count their own entries, aside): a sampled analysis
+//    estimates the rows from one path down an index's b-tree and can put
+//    them far too low, and the growth compared with such an estimate would
+//    make the table due again and again as it grows. Each line is marked as
+//    this program's by the word "corrisel" after its numbers (SQLite ignores
+//    words it does not know there), so that the next run, of any process,
+//    finds the count it measured, and a key that its own analysis found
+//    shared by most rows (one kind in a small table, a column truly all
+//    equal) is taken as true. Such a key makes the table due again only once
+//    the connection has itself inserted, updated or deleted a quarter of its
+//    rows since (it may have filled that column in), and twice as many again
+//    after each analysis that finds the key still shared: never on every
+//    commit. The lines of others are kept as they are while their table is
+//    not due;
 //  - they are written only inside a transaction of this connection that
 //    changed rows and is being committed, or at close after a commit of the
 //    connection's own changes succeeded: a run that changes nothing, or
@@ -83,6 +100,18 @@ class PlannerStatistics {
     bool known = false;
     std::int64_t low = 0, high = 0, least = 0, most = 0, inserted = 0, deleted = 0;
   };
+  // A table the connection read or wrote. `changed` counts the rows it
+  // inserted, updated or deleted there since it last analyzed the table (or
+  // began). While a line of the program's own says a key of the table is
+  // shared by more than a quarter of its rows, the table is analyzed afresh
+  // once `changed` reaches `refill` (0: never): the connection may have filled
+  // that column in itself. An analysis that still finds such a key doubles
+  // the changes it waits for, so a key truly shared by most rows costs a
+  // number of analyses that grows only with the logarithm of the changes.
+  struct Table {
+    Checked checked;
+    std::int64_t changed = 0, refill = 0;
+  };
   struct Step;
   class Run;
 
@@ -94,10 +123,13 @@ class PlannerStatistics {
   // Rows changed by the open transaction (by the last statement outside one).
   std::int64_t Changes() const;
   std::vector<Step> StepsDue(Run& run);
+  // Analyzes the table afresh; returns the rows counted and whether a line
+  // says a key is shared by more than a quarter of the rows.
+  std::pair<std::int64_t, bool> Analyze(Run& run, const std::string& table);
   void Apply(Run& run, const std::vector<Step>& steps);
 
   sqlite3* db_;
-  std::map<std::string, Checked, std::less<>> tables_;  // read or written by this connection
+  std::map<std::string, Table, std::less<>> tables_;  // read or written by this connection
   // Rows changed as the engine reported them one by one, and the changes it
   // counted, when the tables were last looked at: a change it did not report
   // (a table emptied at once, a table without rowids) leaves the counts of
