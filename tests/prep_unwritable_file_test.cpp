@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,39 +25,25 @@ namespace fs = std::filesystem;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-void Mode(const std::string& path, unsigned mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
-
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) out[entry.path().string()] = fixtures::FileBytes(entry.path().string());
-  return out;
-}
-
 // Parvex and a price list ready for the tools, writable by the ordinary user
 // until a case locks part of them; "locked" is a folder a case may close.
 struct ToolFiles {
-  ToolFiles() : locked((fx.dir.path() / "locked").string()) {
+  ToolFiles() {
     fixtures::BuildPrepPriceList(fx.priceListPath, {});
     fx.form.reset();  // the window of the fixture lets go of the files
-    Mode(fx.dir.path().string(), fixtures::kOpenFolderMode);
-    fs::create_directory(locked);
-    Mode(locked, fixtures::kOpenFolderMode);
-    Mode(fx.parvexPath, fixtures::kOpenFileMode);
-    Mode(fx.priceListPath, fixtures::kOpenFileMode);
-  }
-  ~ToolFiles() {
-    for (const auto& entry : fs::recursive_directory_iterator(fx.dir.path()))
-      if (entry.is_directory()) ::chmod(entry.path().c_str(), fixtures::kOpenFolderMode);
+    layout = std::make_unique<fixtures::OrdinaryUserFolder>(
+        fx.dir.path().string(), std::vector<std::string>{fx.parvexPath, fx.priceListPath});
+    locked = layout->locked;
   }
   void MoveToLocked(std::string& path) {
     const std::string to = (fs::path(locked) / fs::path(path).filename()).string();
     fs::rename(path, to);
     path = to;
-    Mode(locked, fixtures::kLockedFolderMode);
+    layout->Lock();
   }
 
   fixtures::TransferFixture fx;
+  std::unique_ptr<fixtures::OrdinaryUserFolder> layout;
   std::string locked;
 };
 
@@ -78,7 +65,7 @@ TEST_P(UnwritableToolTest, NamesTheFileBeforeItChangesAnything) {
   const ToolCase& c = GetParam();
   ToolFiles files;
   c.arrange(files);
-  const auto before = Contents(files.fx.dir.path());
+  const auto before = fixtures::FolderContents(files.fx.dir.path().string());
   const std::string errFile = files.fx.dir.file("stderr.txt");
   std::vector<std::string> args = {c.tool, "--parvex", files.fx.parvexPath};
   if (std::string(c.tool) != "purge-parts-without-partno") {
@@ -102,7 +89,7 @@ TEST_P(UnwritableToolTest, NamesTheFileBeforeItChangesAnything) {
   }
   EXPECT_TRUE(Has(err, c.reason(files))) << err;
   EXPECT_TRUE(Has(err, "\ncorrisel-prep: nothing was changed\n")) << err;
-  auto after = Contents(files.fx.dir.path());
+  auto after = fixtures::FolderContents(files.fx.dir.path().string());
   after.erase(errFile);
   EXPECT_TRUE(after == before) << "the refused tool changed a file or made one";
 }
@@ -111,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, UnwritableToolTest,
     ::testing::Values(
         ToolCase{"PriceListReadOnly", "isuzu-fill-kinds",
-                 [](ToolFiles& f) { Mode(f.fx.priceListPath, fixtures::kLockedFileMode); },
+                 [](ToolFiles& f) { fixtures::SetMode(f.fx.priceListPath, fixtures::kLockedFileMode); },
                  [](const ToolFiles& f) { return std::vector<std::string>{f.fx.priceListPath}; }},
         ToolCase{"PriceListInAFolderOfAnotherUser", "isuzu-fill-kinds",
                  [](ToolFiles& f) { f.MoveToLocked(f.fx.priceListPath); },
@@ -120,18 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"PriceListLogLeftByAnotherUser", "isuzu-fill-kinds",
                  [](ToolFiles& f) {
                    std::ofstream(f.fx.priceListPath + "-wal") << "left by a run of another user";
-                   Mode(f.fx.priceListPath + "-wal", fixtures::kLockedFileMode);
+                   fixtures::SetMode(f.fx.priceListPath + "-wal", fixtures::kLockedFileMode);
                  },
                  [](const ToolFiles& f) { return std::vector<std::string>{f.fx.priceListPath}; },
                  [](const ToolFiles& f) {
                    return "ผู้ใช้นี้ไม่มีสิทธิ์เขียนไฟล์ " + f.fx.priceListPath + "-wal ที่อยู่ข้างไฟล์นี้";
                  }},
         ToolCase{"ParvexReadOnly", "purge-parts-without-partno",
-                 [](ToolFiles& f) { Mode(f.fx.parvexPath, fixtures::kLockedFileMode); },
+                 [](ToolFiles& f) { fixtures::SetMode(f.fx.parvexPath, fixtures::kLockedFileMode); },
                  [](const ToolFiles& f) { return std::vector<std::string>{f.fx.parvexPath}; }},
         // The tool reads Parvex and writes the price list alone.
         ToolCase{"ParvexThatTheToolOnlyReads", "isuzu-fill-kinds",
-                 [](ToolFiles& f) { Mode(f.fx.parvexPath, fixtures::kLockedFileMode); },
+                 [](ToolFiles& f) { fixtures::SetMode(f.fx.parvexPath, fixtures::kLockedFileMode); },
                  [](const ToolFiles&) { return std::vector<std::string>{}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 

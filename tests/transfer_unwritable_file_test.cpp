@@ -28,36 +28,11 @@ const char* const kNothingChanged = "ยังไม่ได้เปลี่�
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-void Mode(const std::string& path, unsigned mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
-
-// Every file under the folder with its bytes: what a refused click must
-// leave as it found it (no journal, log or marker made either).
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string p = entry.path().string();
-    if (entry.is_symlink()) out[p] = "-> " + fs::read_symlink(entry.path()).string();
-    else if (entry.is_regular_file()) out[p] = fixtures::FileBytes(p);
-    else out[p] = "folder";
-  }
-  return out;
-}
-
 // The files the tests lay out. Everything starts writable by the ordinary
 // user; a case locks what it names.
 struct Layout {
-  explicit Layout(TransferFixture& fx) : fx(fx), locked((fx.dir.path() / "locked").string()) {
-    Mode(fx.dir.path().string(), fixtures::kOpenFolderMode);
-    fs::create_directory(locked);
-    Mode(locked, fixtures::kOpenFolderMode);
-    Mode(fx.parvexPath, fixtures::kOpenFileMode);
-    Mode(fx.priceListPath, fixtures::kOpenFileMode);
-  }
-  // Every folder writable again, so that the test can clean up as any user.
-  ~Layout() {
-    for (const auto& entry : fs::recursive_directory_iterator(fx.dir.path()))
-      if (entry.is_directory() && !entry.is_symlink()) ::chmod(entry.path().c_str(), fixtures::kOpenFolderMode);
-  }
+  explicit Layout(TransferFixture& fx)
+      : fx(fx), folder(fx.dir.path().string(), {fx.parvexPath, fx.priceListPath}), locked(folder.locked) {}
 
   void MoveParvexToLocked() {
     const std::string to = (fs::path(locked) / "Parvex.accdb").string();
@@ -73,11 +48,12 @@ struct Layout {
   // writable by this one.
   void LeaveBeside(const std::string& database, const std::string& suffix) {
     std::ofstream(database + suffix) << "left by a run of another user";
-    Mode(database + suffix, fixtures::kLockedFileMode);
+    fixtures::SetMode(database + suffix, fixtures::kLockedFileMode);
   }
-  void Lock() { Mode(locked, fixtures::kLockedFolderMode); }
+  void Lock() { folder.Lock(); }
 
   TransferFixture& fx;
+  fixtures::OrdinaryUserFolder folder;
   std::string locked;
 };
 
@@ -126,7 +102,7 @@ TEST_P(UnwritableClickTest, IsRefusedByNameAndChangesNeitherFile) {
   TransferFixture fx;
   Layout layout(fx);
   c.arrange(layout);
-  const auto before = Contents(fx.dir.path());
+  const auto before = fixtures::FolderContents(fx.dir.path().string());
 
   std::string err;
   const std::vector<Box> boxes = ClickAsOrdinaryUser(fx, err);
@@ -145,7 +121,7 @@ TEST_P(UnwritableClickTest, IsRefusedByNameAndChangesNeitherFile) {
   }
   for (const std::string& what : c.notNamed(layout)) EXPECT_FALSE(Has(box.text, what)) << what << "\n" << box.text;
 
-  for (const auto& [path, bytes] : Contents(fx.dir.path())) {
+  for (const auto& [path, bytes] : fixtures::FolderContents(fx.dir.path().string())) {
     if (path == fx.dir.file("stderr.txt")) continue;
     auto it = before.find(path);
     ASSERT_NE(it, before.end()) << "the refused click made " << path;
@@ -163,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnwritableClickTest,
     ::testing::Values(
         UnwritableCase{"ParvexFileReadOnly",
-                       [](Layout& l) { Mode(l.fx.parvexPath, fixtures::kLockedFileMode); },
+                       [](Layout& l) { fixtures::SetMode(l.fx.parvexPath, fixtures::kLockedFileMode); },
                        [](const Layout& l) {
                          return std::vector<std::string>{CannotWrite(l.fx.parvexPath) +
                                                          " ได้: ผู้ใช้นี้ไม่มีสิทธิ์เขียนไฟล์นี้"};
