@@ -33,7 +33,10 @@ if [ "$sanitize" = "1" ]; then
   cmake --build "$dir" -j "$jobs"
   # Leaks inside the system's font libraries (Qt's font database) are theirs.
   export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
-  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  # The X11 keymap library reads past a string of the X server's reply with
+  # strndup when the window starts on a real display (the window tests under
+  # Xvfb); that read is the system library's, so strndup is not checked.
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_strndup=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   cd "$dir"
 else
