@@ -208,7 +208,8 @@ TEST(CopyPadENames, APartThatPriceNew1LacksIsPassedOverAndListedAtTheEnd) {
 // while PriceNew_O keeps the supplier's forms, however the file has it (a
 // table keyed by part number, a view): a number PriceNew_1 lacks as written
 // is looked up again in that form. Of the two written forms of one number,
-// both reach the part and the later one in the read's order decides; where
+// both reach the part and the later one in the read's order decides, the
+// other named as replaced (unless both give one name); where
 // PriceNew_O holds the number also as PriceNew_1 writes it, that name is the
 // part's, and the other gives way and is named. A number of blanks, "/" and
 // "-" alone reaches nothing, not even a row without part number, and is
@@ -221,11 +222,11 @@ TEST_P(CopyPadENamesLayoutTest, FindsThePartsWithoutBlanksSlashesAndDashesAndLis
   {
     auto db = fx.Db();
     for (const char* r : {"AB12 3456 CD|PAD X", "AB12-3456-CD|PAD Y", "GH7-|PAD G2", "GH7|PAD G1", "P1|PAD A",
-                          "-|PAD Z", " / |PAD W", "   |PAD V", "ZZ-9|PAD Q"}) {
+                          "-|PAD Z", " / |PAD W", "   |PAD V", "ZZ-9|PAD Q", "Q1 2|PAD S", "Q1/2|PAD S"}) {
       const std::string s = r;
       InsertValues(*db, "PriceNew_O", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
     }
-    for (const char* r : {"AB123456CD|OLD1", "AB123456CD|OLD2", "GH7|OLD3", "P1|OLD4", "|NONE", "ZZ9X|OLD5"}) {
+    for (const char* r : {"AB123456CD|OLD1", "AB123456CD|OLD2", "GH7|OLD3", "P1|OLD4", "|NONE", "ZZ9X|OLD5", "Q12|OLD6"}) {
       const std::string s = r;
       InsertValues(*db, "PriceNew_1", {{"PartNO", s.substr(0, s.find('|'))}, {"EName", s.substr(s.find('|') + 1)}});
     }
@@ -235,7 +236,7 @@ TEST_P(CopyPadENamesLayoutTest, FindsThePartsWithoutBlanksSlashesAndDashesAndLis
   auto db = fx.Db();
   EXPECT_EQ(RowTexts(*db, "Select PartNO, EName From PriceNew_1 Order By ID"),
             (std::vector<std::string>{"AB123456CD|PAD Y", "AB123456CD|PAD Y", "GH7|PAD G1", "P1|PAD A", "|NONE",
-                                      "ZZ9X|OLD5"}));
+                                      "ZZ9X|OLD5", "Q12|PAD S"}));
   EXPECT_EQ(fixtures::PadNamesAsStored(*db), padNames);
   std::vector<std::string> messages;
   for (const auto& m : fx.host.messages) messages.push_back(m.text);
@@ -245,14 +246,16 @@ TEST_P(CopyPadENamesLayoutTest, FindsThePartsWithoutBlanksSlashesAndDashesAndLis
                 "the quotes, looked up as written and without blanks, / and -); their names were not written: "
                 "'   ', ' / ', '-', 'ZZ-9'",
                 "These names of PriceNew_O were not written: PriceNew_O also holds their part number as PriceNew_1 "
-                "writes it, and the name given there is the part's: 'GH7-' (PAD G2)"}));
+                "writes it, and the name given there is the part's: 'GH7-' (PAD G2)",
+                "These names of PriceNew_O were replaced: a later entry of PriceNew_O names the same part in another "
+                "written form, and its name is the part's: 'AB12 3456 CD' (PAD X)"}));
 
   // A second run ends as the first.
   const auto once = RowTexts(*db, "Select * From PriceNew_1 Order By ID");
   fx.host.messages.clear();
   corrisel::CopyPadENames(*fx.form);
   EXPECT_EQ(RowTexts(*db, "Select * From PriceNew_1 Order By ID"), once);
-  EXPECT_EQ(fx.host.messages.size(), 2u);
+  EXPECT_EQ(fx.host.messages.size(), 3u);
   EXPECT_EQ(fixtures::PadNamesAsStored(*db), padNames);
 }
 

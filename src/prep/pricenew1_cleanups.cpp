@@ -2,6 +2,7 @@
 // The statement tools run a fixed list of statements; the row tools read
 // their rows first and then correct them one by one.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -122,7 +123,9 @@ std::string PartAndName(const PriceRow& r) { return "'" + r.PartNO + "' (" + Tri
 // is the part's: the entry found by the second lookup gives way (it is named
 // in a message at the end), whatever their order. Otherwise entries are
 // handled in the read's order, and of several names for one part the last
-// one handled decides.
+// one handled decides; where two forms that the second lookup found name one
+// part, the one that was replaced is named at the end too, so that no name of
+// another written form goes unsaid.
 template <class Prepare>
 void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& read, PartLookup lookup,
                   Prepare prepare) {
@@ -136,6 +139,8 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
   std::vector<std::string> absent;
   std::vector<std::string> notReadBack;
   std::vector<std::string> gaveWay;
+  std::vector<std::string> replaced;
+  std::map<std::string, PriceRow> foundWithoutSeparators;  // part -> the entry whose name it has
   std::int32_t done = 0;
   for (std::int32_t i = 0; i < f.lngPriceRowCount; ++i) {
     const PriceRow& r = f.arrPriceRows[static_cast<std::size_t>(i)];
@@ -162,6 +167,11 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
         continue;
       }
       part = stripped;
+      auto [earlier, first] = foundWithoutSeparators.try_emplace(part, r);
+      if (!first) {
+        if (Trim(earlier->second.EName) != Trim(r.EName)) replaced.push_back(PartAndName(earlier->second));
+        earlier->second = r;
+      }
     }
     if (!WriteNameOfPart(f, part, name)) notReadBack.push_back(r.PartNO);
   }
@@ -176,6 +186,11 @@ void CorrectNames(frmBrisvale& f, const std::string& table, const std::string& r
     MsgBox(f, "These names of " + table + " were not written: " + table +
                   " also holds their part number as PriceNew_1 writes it, and the name given there is the part's: " +
                   PartList(gaveWay, false),
+           48);
+  if (!replaced.empty())
+    MsgBox(f, "These names of " + table + " were replaced: a later entry of " + table +
+                  " names the same part in another written form, and its name is the part's: " +
+                  PartList(replaced, false),
            48);
   if (!notReadBack.empty())
     throw EntriesLeft("PriceNew_1: the names of these part numbers were not read back after " +
