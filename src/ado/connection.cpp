@@ -125,15 +125,27 @@ void Connection::SetConnectionString(const std::string& s) {
   connectionString_ = s;
 }
 
-void Connection::Open() {
-  if (engine_) throw Error(kObjectOpen);
-  source_ = std::make_shared<const NamedSource>(SourceOf(connectionString_));
+void Connection::rethrowNamed() const {
+  if (!source_) throw;
+  RethrowNamingSource(source_->name, source_->source);
+}
+
+template <class Step>
+auto Connection::named(Step&& step) const -> decltype(step()) {
   try {
-    if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
-    engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
+    return step();
   } catch (const Error&) {
     rethrowNamed();
   }
+}
+
+void Connection::Open() {
+  if (engine_) throw Error(kObjectOpen);
+  source_ = std::make_shared<const NamedSource>(SourceOf(connectionString_));
+  named([&] {
+    if (hooks_ && hooks_->onOpen) hooks_->onOpen(connectionString_);
+    engine_ = OpenEngine(connectionString_, CommandTimeout, hooks_);
+  });
   engine_->SetBatched(BatchTransactions);
   inTransaction_ = false;
 }
@@ -162,22 +174,12 @@ void Connection::Close() {
     if (!lost) lost = e;
   }
   engine.reset();
-  if (!lost) return;
-  try {
-    throw *lost;
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  if (lost) named([&] { throw *lost; });
 }
 
 Engine& Connection::engine() {
   if (!engine_) throw Error(kObjectClosed);
   return *engine_;
-}
-
-void Connection::rethrowNamed() const {
-  if (!source_) throw;
-  RethrowNamingSource(source_->name, source_->source);
 }
 
 void Connection::notify(const std::string& sql) {
@@ -201,11 +203,7 @@ void Connection::Execute(const std::string& sql) {
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  try {
-    e.Execute(sql);
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  named([&] { e.Execute(sql); });
 }
 
 ResultSet Connection::Query(const std::string& sql, bool withRowids) {
@@ -213,11 +211,7 @@ ResultSet Connection::Query(const std::string& sql, bool withRowids) {
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  try {
-    return e.Query(sql, withRowids);
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  return named([&] { return e.Query(sql, withRowids); });
 }
 
 std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool withRowids, ResultSet& head,
@@ -226,12 +220,8 @@ std::unique_ptr<Cursor> Connection::OpenCursor(const std::string& sql, bool with
   RefuseNul(sql);
   ReadPending();
   notify(sql);
-  std::unique_ptr<Cursor> cursor;
-  try {
-    cursor = std::make_unique<NamingCursor>(e.Open(sql, withRowids, head), source_);
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  std::unique_ptr<Cursor> cursor =
+      named([&] { return std::make_unique<NamingCursor>(e.Open(sql, withRowids, head), source_); });
   pending_.push_back(&reader);
   return cursor;
 }
@@ -240,11 +230,7 @@ void Connection::BeginTrans() {
   auto& e = engine();
   ReadPending();
   if (inTransaction_) throw Error("Only one transaction can be open on a connection at a time.");
-  try {
-    e.Begin();
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  named([&] { e.Begin(); });
   inTransaction_ = true;
 }
 
@@ -252,11 +238,7 @@ void Connection::CommitTrans() {
   auto& e = engine();
   ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
-  try {
-    e.Commit();
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  named([&] { e.Commit(); });
   inTransaction_ = false;
 }
 
@@ -265,21 +247,13 @@ void Connection::RollbackTrans() {
   ReadPending();
   if (!inTransaction_) throw Error("No transaction is active.");
   inTransaction_ = false;
-  try {
-    e.Rollback();
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  named([&] { e.Rollback(); });
 }
 
 void Connection::CommitBatch() {
   if (!engine_ || inTransaction_) return;
   ReadPending();
-  try {
-    engine_->CommitBatch();
-  } catch (const Error&) {
-    rethrowNamed();
-  }
+  named([&] { engine_->CommitBatch(); });
 }
 
 bool Connection::SupportsRowids() const { return engine_ && engine_->SupportsRowids(); }

@@ -233,9 +233,11 @@ class Connection {
  private:
   Engine& engine();
   void notify(const std::string& sql);
-  // Raises the error being handled once more, naming this connection's
-  // database ("file: <path>" for the embedded engine, the database or DSN
-  // for ODBC) unless its text names it already. Call only from a catch block.
+  // Runs `step` of the engine; an error it raises is raised once more naming
+  // this connection's database ("file: <path>" for the embedded engine, the
+  // database or DSN for ODBC) unless its text names it already.
+  template <class Step>
+  auto named(Step&& step) const -> decltype(step());
   [[noreturn]] void rethrowNamed() const;
 
   std::shared_ptr<ConnectionHooks> hooks_;

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ado/sqlite_wal_marker.h"
+
 namespace ado {
 
 namespace {
 
-// The files the engine and the program make beside a database file.
-const char* const kBesideSuffixes[] = {"-journal", "-wal", "-shm", "-corrisel-wal"};
+// The files the engine makes beside a database file; the program's marker
+// (WalMarker) is one more.
+const char* const kEngineSuffixes[] = {"-journal", "-wal", "-shm"};
 
 // 0 when the effective ids may do `mode` on `path`, else the errno.
 int AccessError(const std::string& path, int mode) {
@@ -109,8 +112,10 @@ std::optional<WriteRefusal> CheckWriteAccess(const std::string& path) {
   note(WriteRefusal::What::kFile, refusal.realFile, AccessError(refusal.realFile, W_OK));
   const std::string folder = real.parent_path().string();
   note(WriteRefusal::What::kFolder, folder, AccessError(folder, W_OK | X_OK));
-  for (const char* suffix : kBesideSuffixes) {
-    const std::string beside = refusal.realFile + suffix;
+  std::vector<std::string> besides;
+  for (const char* suffix : kEngineSuffixes) besides.push_back(refusal.realFile + suffix);
+  besides.push_back(detail::WalMarker::PathOf(refusal.realFile));
+  for (const std::string& beside : besides) {
     if (!Exists(beside)) continue;
     const int error = AccessError(beside, W_OK);
     if (error != ENOENT) note(WriteRefusal::What::kBeside, beside, error);
