@@ -436,9 +436,20 @@ TEST_F(JournalMode, ACloseThatFailsToPutTheFileBackGivesTheEnginesError) {
 struct NothingCommitted {
   const char* name;
   void (*run)(ado::Connection& cn);
+  bool refused = false;  // the engine refuses the run's write: it raises the engine's error
 };
 
 void PrintTo(const NothingCommitted& c, std::ostream* os) { *os << c.name; }
+
+// Runs `c` on the connection. Only a refused write raises an error, and it
+// must; any other run that raises one fails the test with it.
+void RunOn(const NothingCommitted& c, ado::Connection& cn) {
+  if (c.refused) {
+    EXPECT_THROW(c.run(cn), ado::Error) << c.name << " was not refused";
+  } else {
+    c.run(cn);
+  }
+}
 
 class CommitsNothing : public JournalMode,
                        public ::testing::WithParamInterface<std::tuple<NothingCommitted, fixtures::FoundAs>> {};
@@ -449,11 +460,7 @@ TEST_P(CommitsNothing, LeavesTheFileByteForByte) {
   const std::string before = FileBytes(path);
   {
     auto cn = Open();
-    try {
-      run.run(*cn);
-    } catch (const ado::Error&) {
-      // The failing runs fail as they should; the file is what is checked.
-    }
+    RunOn(run, *cn);
     cn->Close();
   }
   EXPECT_TRUE(FileBytes(path) == before);
@@ -479,7 +486,7 @@ const NothingCommitted kNothingCommitted[] = {
        cn.RollbackTrans();
      }},
     {"RefusedWrite",
-     [](ado::Connection& cn) { cn.Execute("Insert Into T Values( 'x', 'no whole number for the key' )"); }},
+     [](ado::Connection& cn) { cn.Execute("Insert Into T Values( 'x', 'no whole number for the key' )"); }, true},
     {"EmptyCommit",
      [](ado::Connection& cn) {
        cn.BeginTrans();
@@ -513,13 +520,9 @@ class AnotherProgramCommits : public JournalMode, public ::testing::WithParamInt
 TEST_P(AnotherProgramCommits, ARunThatCommitsNothingLeavesTheFileInRollbackJournalMode) {
   auto cn = Open();
   OtherCommit(1001);
-  try {
-    GetParam().run(*cn);
-    OtherCommit(1002);
-    GetParam().run(*cn);
-  } catch (const ado::Error&) {
-    // The failing runs fail as they should; the file is what is checked.
-  }
+  RunOn(GetParam(), *cn);
+  OtherCommit(1002);
+  RunOn(GetParam(), *cn);
   EXPECT_EQ(Mode(), "delete");
   EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
   const std::string before = FileBytes(path);

@@ -13,6 +13,7 @@
 #include "ado/recordset.h"
 #include "ado/write_access.h"
 #include "fixtures/access_connection.h"
+#include "fixtures/forked_program.h"
 #include "fixtures/odbc_driver.h"
 #include "fixtures/ordinary_user.h"
 #include "fixtures/sqlite_file.h"
@@ -62,7 +63,7 @@ std::string Described(const std::optional<ado::WriteRefusal>& r) {
   std::string out;
   for (const auto& reason : r->reasons) {
     const char* what = reason.what == What::kFile ? "file" : reason.what == What::kFolder ? "folder" : "beside";
-    out += std::string(what) + " " + reason.path + "\n";
+    out += std::string(what) + " " + reason.path + (reason.ofARunGoingOn ? " (a run going on)" : "") + "\n";
   }
   return out;
 }
@@ -112,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return f.database;
                    },
                    [](const Files& f) { return "file " + f.database + "\nfolder " + f.folder + "\n"; }},
+        // The marker is no reason to refuse: a run only removes a marker it
+        // did not make, which the folder allows.
         AccessCase{"EveryFileBesideIt",
                    [](Files& f) {
                      for (const char* s : {"-journal", "-wal", "-shm", "-corrisel-wal"}) f.Beside(s);
@@ -119,10 +122,27 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const Files& f) {
                      std::string out;
-                     for (const char* s : {"-journal", "-wal", "-shm", "-corrisel-wal"})
-                       out += "beside " + f.database + s + "\n";
+                     for (const char* s : {"-journal", "-wal", "-shm"}) out += "beside " + f.database + s + "\n";
                      return out;
                    }},
+        AccessCase{"MarkerOfAnotherUserAlone",
+                   [](Files& f) {
+                     f.Beside("-corrisel-wal");
+                     return f.database;
+                   },
+                   [](const Files&) { return std::string(); }},
+        // Through a link, the files beside the real file are the ones asked
+        // about; files beside the link are no concern of the engine's.
+        AccessCase{"LogBesideTheRealFileOfALink",
+                   [](Files& f) {
+                     const std::string link = f.dir.file("Link.accdb");
+                     fs::create_symlink(f.database, link);
+                     f.Beside("-wal");
+                     std::ofstream(link + "-shm") << "beside the link";
+                     Mode(link + "-shm", fixtures::kLockedFileMode);
+                     return link;
+                   },
+                   [](const Files& f) { return "beside " + f.database + "-wal\n"; }},
         AccessCase{"WritableFileBesideIt",
                    [](Files& f) {
                      f.Beside("-wal");
@@ -169,6 +189,53 @@ TEST(WriteAccess, RefusalNamesTheLinkAndTheFileItLeadsTo) {
   r.reasons = {{What::kFile, r.file, EROFS}};
   EXPECT_EQ(r.Thai(), "ไม่สามารถเขียนไฟล์ /a/Link.accdb ได้: ไฟล์นี้ อยู่ในระบบไฟล์ที่อ่านได้อย่างเดียว");
   EXPECT_EQ(r.English(), "Cannot write /a/Link.accdb: the file is on a read-only file system.");
+}
+
+TEST(WriteAccess, AFileBesideItOfARunGoingOnIsNamedSo) {
+  ado::WriteRefusal r;
+  r.file = r.realFile = "/b/Parvex.accdb";
+  r.reasons = {{What::kBeside, "/b/Parvex.accdb-wal", EACCES, true}};
+  EXPECT_EQ(r.Thai(),
+            "ไม่สามารถเขียนไฟล์ /b/Parvex.accdb ได้: การทำงานอีกรายการหนึ่งของโปรแกรมกำลังเขียนไฟล์นี้อยู่ในขณะนี้ "
+            "(ไฟล์ /b/Parvex.accdb-wal ที่อยู่ข้างไฟล์นี้ ซึ่งผู้ใช้นี้ไม่มีสิทธิ์เขียน เป็นของการทำงานนั้น) "
+            "ให้ลองใหม่เมื่อการทำงานนั้นเสร็จแล้ว");
+  EXPECT_EQ(r.English(),
+            "Cannot write /b/Parvex.accdb: another run of the program is writing the file now (/b/Parvex.accdb-wal "
+            "beside it, which this user may not write, is that run's): try again when it has finished.");
+}
+
+// A run of the program in a process of its own writes the file in WAL and
+// holds its marker; a log beside the file that this user may not write is
+// that run's, and named so. Once the run has ended, the same log is one left
+// behind.
+TEST(WriteAccess, AFileBesideTheDatabaseOfARunGoingOnIsThatRunsNotOneLeft) {
+  Files files;
+  fixtures::ForkedProgram run(files.dir.file("run.txt"), [&](fixtures::ForkedProgram& me) {
+    ado::Connection cn;
+    cn.SetConnectionString(fixtures::AccessConnectionString(files.database));
+    cn.Open();
+    cn.Execute("Insert Into T Values( 1 )");
+    cn.Execute("Insert Into T Values( 2 )");  // in WAL from here
+    me.Pause();
+    cn.Close();
+  });
+  ASSERT_TRUE(run.WaitUntilPaused()) << run.Err();
+  ASSERT_TRUE(fs::exists(files.database + "-wal"));
+  ASSERT_TRUE(fs::exists(files.database + "-corrisel-wal"));
+  Mode(files.database + "-wal", fixtures::kLockedFileMode);
+  auto check = [&] {
+    return fixtures::RunAsOrdinaryUser(files.dir.file("stderr.txt"),
+                                       [&] { return Described(ado::CheckWriteAccess(files.database)); });
+  };
+  const auto during = check();
+  ASSERT_TRUE(during.endedWell) << during.err;
+  EXPECT_EQ(during.result, "beside " + files.database + "-wal (a run going on)\n");
+
+  // The run is gone, killed where it was: what it left is left behind.
+  run.Kill();
+  const auto after = check();
+  ASSERT_TRUE(after.endedWell) << after.err;
+  EXPECT_EQ(after.result, "beside " + files.database + "-wal\n");
 }
 
 TEST(WriteAccess, AMissingFileIsLeftToTheOpen) {

@@ -177,11 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::vector<std::string>{CannotWrite(l.fx.priceListPath),
                                                          BesideFile(l.fx.priceListPath + "-shm")};
                        }},
-        UnwritableCase{"ParvexMarkerLeftByAnotherUser",
-                       [](Layout& l) { l.LeaveBeside(l.fx.parvexPath, "-corrisel-wal"); },
-                       [](const Layout& l) {
-                         return std::vector<std::string>{BesideFile(l.fx.parvexPath + "-corrisel-wal")};
-                       }},
         UnwritableCase{"ParvexJournalLeftByAnotherUser",
                        [](Layout& l) { l.LeaveBeside(l.fx.parvexPath, "-journal"); },
                        [](const Layout& l) {
@@ -214,6 +209,24 @@ TEST(UnwritableClick, FilesOfAnotherUserThatThisOneMayWriteAreNotRefused) {
   const std::vector<Box> boxes = ClickAsOrdinaryUser(fx, err);
   ASSERT_EQ(boxes.size(), 1u) << err;
   EXPECT_EQ(boxes.front().text, kDone) << boxes.front().details;
+}
+
+// A marker of another user's run beside a file in rollback-journal mode that
+// this user may not write: the run only removes it (the folder allows that),
+// and writes in rollback-journal mode, without a marker of its own.
+TEST(UnwritableClick, AMarkerOfAnotherUserIsRemovedNotRefused) {
+  TransferFixture fx;
+  Layout layout(fx);
+  const std::string marker = fx.parvexPath + "-corrisel-wal";
+  layout.LeaveBeside(fx.parvexPath, "-corrisel-wal");
+  std::string err;
+  const std::vector<Box> boxes = ClickAsOrdinaryUser(fx, err);
+  ASSERT_EQ(boxes.size(), 1u) << err;
+  EXPECT_EQ(boxes.front().text, kDone) << boxes.front().details;
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(fixtures::InWal(fx.parvexPath));
+  EXPECT_EQ(fixtures::JournalFilesBeside(fx.parvexPath), std::vector<std::string>{});
+  EXPECT_EQ(fx.Parvex()->Scalar("PRAGMA integrity_check").ToText(), "ok");
 }
 
 // An error of the database layer in the middle of a click names the file of

@@ -9,6 +9,8 @@ namespace {
 [[noreturn]] void RethrowWithText(const std::string& text) {
   try {
     throw;
+  } catch (const Refusal& e) {
+    throw Refusal(e.thai(), text, e.codes());
   } catch (const EntriesNotSaved& e) {
     throw EntriesNotSaved(text, e.codes());
   } catch (const DatabaseFailure& e) {
@@ -38,6 +40,11 @@ void RethrowNamingSource(const std::string& name, const std::string& source) {
     if (name.empty() || text.find(name) != std::string::npos) throw;
     RethrowWithText(text + " (" + source + ")");
   }
+}
+
+std::string BothLanguages(const std::exception& e) {
+  if (const auto* refusal = dynamic_cast<const Refusal*>(&e)) return refusal->thai() + "\n" + refusal->what();
+  return e.what();
 }
 
 void ThrowInvalidUseOfNull() { throw Error("Invalid use of Null"); }

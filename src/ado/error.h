@@ -77,6 +77,24 @@ class EntriesNotSaved : public DatabaseFailure {
   using DatabaseFailure::DatabaseFailure;
 };
 
+// A run refused for what was found of its database before anything was read
+// or changed (a log beside the file that belongs to a file it replaced, a
+// file this user may not write): said in Thai, the staff's language, and in
+// English. what() gives the English; a person is shown both (BothLanguages).
+class Refusal : public Error {
+ public:
+  Refusal(const std::string& thai, const std::string& english, EngineCodes codes = {})
+      : Error(english, std::move(codes)), thai_(std::make_shared<const std::string>(thai)) {}
+  const std::string& thai() const { return *thai_; }
+
+ private:
+  std::shared_ptr<const std::string> thai_;  // shared, as the codes are
+};
+
+// What to show a person of an error: a refusal's Thai, then its English; any
+// other error's text.
+std::string BothLanguages(const std::exception& e);
+
 // Raises the error being handled once more, its text preceded by `context`
 // (which names the table, the row, the counter), as the same kind of error
 // with the same engine codes: a DatabaseFailure stays one, and so does a loss

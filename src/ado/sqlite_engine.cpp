@@ -492,9 +492,9 @@ class SqliteEngine : public Engine, private StepFailures {
       sqlite3_close(db);
       throw Error("Unrecognized database format '" + path + "'.");
     }
-    if (const auto found = LogOfAReplacedFile(db, path)) {
+    if (auto found = LogOfAReplacedFile(db, path)) {
       sqlite3_close(db);
-      throw Error(*found);
+      throw std::move(*found);
     }
     return db;
   }
@@ -505,20 +505,36 @@ class SqliteEngine : public Engine, private StepFailures {
   // header says rollback journal with the marker and such a log beside it
   // was put there since (a backup restored over it), and its pages would be
   // overwritten with the log of the file it replaced ("database disk image
-  // is malformed"). Says what was found, before anything is read.
-  static std::optional<std::string> LogOfAReplacedFile(sqlite3* db, const std::string& path) {
+  // is malformed"). All of them are beside the real file when `path` is a
+  // link. Says what was found, before anything is read.
+  static std::optional<Refusal> LogOfAReplacedFile(sqlite3* db, const std::string& path) {
     constexpr std::uintmax_t kLogHeaderBytes = 32;
-    const std::string log = path + "-wal";
     std::error_code ec;
+    const auto real = std::filesystem::canonical(path, ec);
+    if (ec) return std::nullopt;
+    const std::string file = real.string();
+    const std::string log = file + "-wal", shm = file + "-shm", marker = WalMarker::PathOf(file);
     const std::uintmax_t logBytes = std::filesystem::file_size(log, ec);
-    if (ec || logBytes < kLogHeaderBytes || !WalMarker::Exists(path) ||
+    if (ec || logBytes < kLogHeaderBytes || !WalMarker::Exists(file) ||
         JournalModeOnDisk(db) != ModeOnDisk::RollbackJournal)
       return std::nullopt;
-    return "'" + path + "' is in rollback-journal mode, but beside it are " + WalMarker::PathOf(path) +
-           ", left by a run of this program that did not end (it had switched the file to WAL), and that run's "
-           "log " + log + ": the file was replaced since (a backup restored over it?), and the log belongs to the "
-           "file it replaced. Nothing was read or changed. If this file is a backup you restored, remove " + log +
-           " and " + path + "-shm; otherwise put back the file that was there with them.";
+    const bool link = file != path;
+    const std::string thai =
+        "ไฟล์ " + path + (link ? " (ซึ่งชี้ไปยัง " + file + ")" : "") +
+        " อยู่ในโหมด rollback journal แต่ข้างไฟล์มี " + marker +
+        " ซึ่งค้างจากการทำงานของโปรแกรมนี้ที่ไม่ได้จบตามปกติ (การทำงานนั้นเปลี่ยนไฟล์เป็นโหมด WAL ไว้) และมีไฟล์ log "
+        "ของการทำงานนั้น " + log + " อยู่ด้วย แสดงว่าไฟล์นี้ถูกแทนที่ภายหลัง (อาจมีการนำไฟล์สำรองมาวางทับ) "
+        "และ log นั้นเป็นของไฟล์เดิมที่ถูกแทนที่ไป โปรแกรมจึงยังไม่อ่านไฟล์นี้\n"
+        "หากไฟล์นี้เป็นไฟล์สำรองที่นำมาวางคืน ให้ลบ " + log + " และ " + shm +
+        " ออกก่อน แล้วจึงเริ่มใหม่ มิฉะนั้นให้นำไฟล์เดิมที่อยู่คู่กับสองไฟล์นั้นกลับมาวางไว้ที่เดิม";
+    const std::string english =
+        "'" + path + "'" + (link ? " (a link to " + file + ")" : "") +
+        " is in rollback-journal mode, but beside it are " + marker +
+        ", left by a run of this program that did not end (it had switched the file to WAL), and that run's "
+        "log " + log + ": the file was replaced since (a backup restored over it?), and the log belongs to the "
+        "file it replaced, so the file was not read. If this file is a backup you restored, remove " + log +
+        " and " + shm + " first; otherwise put back the file that was there with them.";
+    return Refusal(thai, english);
   }
 
   // A write is about to begin outside any transaction. A file in
@@ -552,6 +568,7 @@ class SqliteEngine : public Engine, private StepFailures {
   void EnterWal() {
     wal_ = true;
     Run("PRAGMA synchronous=NORMAL");
+    journal_.WritesInWal();
   }
 
   // At the close, as the program's last connection to the file: a file the

@@ -12,6 +12,9 @@ namespace {
 struct FileEntry {
   int connections = 0;   // connections of the program that have it open
   bool changed = false;  // one of them committed a change to it
+  // The marker, held while a connection of the program writes the file in
+  // WAL, until the program's last connection to the file closes.
+  std::unique_ptr<WalMarker> held;
 };
 
 std::mutex gMutex;
@@ -26,12 +29,14 @@ std::string KeyOf(const std::string& path) {
 }
 
 // Counts a connection out; gives whether it was the program's last on the
-// file and what the program did to it, and forgets the file then.
+// file and what the program did to it, and forgets the file then. The
+// program's hold on the marker goes with it.
 std::optional<FileEntry> CountOut(const std::string& key) {
   auto it = gFiles.find(key);
   if (it == gFiles.end() || --it->second.connections > 0) return std::nullopt;
-  const FileEntry last = it->second;
+  FileEntry last = std::move(it->second);
   gFiles.erase(it);
+  last.held.reset();
   return last;
 }
 
@@ -49,6 +54,12 @@ FoundJournalMode::~FoundJournalMode() {
 }
 
 std::unique_ptr<WalMarker> FoundJournalMode::MarkSwitch() { return WalMarker::Write(key_); }
+
+void FoundJournalMode::WritesInWal() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  FileEntry& entry = gFiles[key_];
+  if (!entry.held) entry.held = WalMarker::Hold(key_);
+}
 
 void FoundJournalMode::Changed() {
   if (changed_) return;

@@ -39,6 +39,11 @@ class FoundJournalMode {
   // after the switch. Null when the marker cannot be written: the file stays
   // in rollback-journal mode.
   [[nodiscard]] std::unique_ptr<WalMarker> MarkSwitch();
+  // The connection writes the file in WAL: the marker beside it, if any, is
+  // held until the program's last connection to the file closes, so that
+  // another run can tell that the files beside it belong to a run going on
+  // now (WalMarker::Held).
+  void WritesInWal();
   // A commit of the connection changed the file.
   void Changed();
   // The connection closes. When it is the program's last on the file, a
@@ -51,7 +56,7 @@ class FoundJournalMode {
   void Close(const std::function<bool()>& putBack, const std::function<bool()>& inWal);
 
  private:
-  std::string key_;  // the file's path, made absolute and without links
+  std::string key_;  // the real file's path, made absolute and without links
   bool open_ = true;
   bool changed_ = false;  // noted for the program
 };

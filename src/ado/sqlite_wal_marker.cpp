@@ -66,6 +66,20 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
+// Gives the marker open as `fd` the database file's permission bits, and as
+// root its owner, as SQLite gives its journal and log: the umask of whoever
+// made it does not decide who of the group may write it. Only its owner (or
+// root) may change a file's mode; a marker of another user is left as it is.
+void TakeModeOf(int fd, const struct stat& database) {
+  struct stat marker = {};
+  if (::fstat(fd, &marker) != 0) return;
+  if (::geteuid() == 0 && (marker.st_uid != database.st_uid || marker.st_gid != database.st_gid))
+    (void)!::fchown(fd, database.st_uid, database.st_gid);
+  const mode_t bits = database.st_mode & 0777;
+  if ((marker.st_mode & 0777) != bits && (marker.st_uid == ::geteuid() || ::geteuid() == 0))
+    (void)!::fchmod(fd, bits);
+}
+
 // The folder's entry of a file newly made is on disk only once the folder is.
 bool SyncFolderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -79,16 +93,33 @@ std::string WalMarker::PathOf(const std::string& database) { return database + "
 
 std::unique_ptr<WalMarker> WalMarker::Write(const std::string& database) {
   const std::string path = PathOf(database);
+  struct stat file = {};
+  if (::stat(database.c_str(), &file) != 0) return nullptr;
   // A marker removed between its opening and its hold is made anew.
   for (;;) {
-    Descriptor marker(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    Descriptor marker(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, file.st_mode & 0777));
     if (marker.fd < 0 || FlockRetrying(marker.fd, LOCK_SH) != 0) return nullptr;
     if (!StillNamed(marker.fd, path)) continue;
+    TakeModeOf(marker.fd, file);
     if (::ftruncate(marker.fd, 0) != 0 || !WriteAll(marker.fd, kText, sizeof kText - 1) ||
         FsyncRetrying(marker.fd) != 0 || !SyncFolderOf(path))
       return nullptr;
     return std::unique_ptr<WalMarker>(new WalMarker(marker.Release()));
   }
+}
+
+std::unique_ptr<WalMarker> WalMarker::Hold(const std::string& database) {
+  const std::string path = PathOf(database);
+  Descriptor marker(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (marker.fd < 0 || FlockRetrying(marker.fd, LOCK_SH) != 0 || !StillNamed(marker.fd, path)) return nullptr;
+  return std::unique_ptr<WalMarker>(new WalMarker(marker.Release()));
+}
+
+bool WalMarker::Held(const std::string& database) {
+  const Descriptor marker(::open(PathOf(database).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (marker.fd < 0) return false;
+  // Taken only to ask, and let go at once with the descriptor.
+  return FlockRetrying(marker.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 bool WalMarker::Exists(const std::string& database) {

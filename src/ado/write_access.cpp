@@ -14,8 +14,7 @@ namespace ado {
 
 namespace {
 
-// The files the engine makes beside a database file; the program's marker
-// (WalMarker) is one more.
+// The files the engine makes beside a database file.
 const char* const kEngineSuffixes[] = {"-journal", "-wal", "-shm"};
 
 // 0 when the effective ids may do `mode` on `path`, else the errno.
@@ -59,6 +58,9 @@ std::string ThaiReason(const WriteRefusal::Reason& reason) {
     case What::kBeside:
       break;
   }
+  if (reason.ofARunGoingOn)
+    return "การทำงานอีกรายการหนึ่งของโปรแกรมกำลังเขียนไฟล์นี้อยู่ในขณะนี้ (ไฟล์ " + reason.path +
+           " ที่อยู่ข้างไฟล์นี้ ซึ่งผู้ใช้นี้ไม่มีสิทธิ์เขียน เป็นของการทำงานนั้น) ให้ลองใหม่เมื่อการทำงานนั้นเสร็จแล้ว";
   return "ผู้ใช้นี้ไม่มีสิทธิ์เขียนไฟล์ " + reason.path +
          " ที่อยู่ข้างไฟล์นี้ (อาจค้างจากการทำงานของผู้ใช้อื่น) ให้ผู้ใช้ที่เป็นเจ้าของไฟล์นั้นเปิดโปรแกรมทำงานกับไฟล์นี้"
          "หนึ่งครั้ง หรือให้ผู้ดูแลระบบเปลี่ยนเจ้าของไฟล์นั้นเป็นผู้ใช้นี้";
@@ -81,6 +83,9 @@ std::string EnglishReason(const WriteRefusal::Reason& reason) {
     case What::kBeside:
       break;
   }
+  if (reason.ofARunGoingOn)
+    return "another run of the program is writing the file now (" + reason.path +
+           " beside it, which this user may not write, is that run's): try again when it has finished.";
   return "this user may not write " + reason.path +
          " beside it (left, it may be, by a run of another user): have the user who owns it run the program on "
          "the file once, or have the administrator make this user its owner.";
@@ -112,15 +117,19 @@ std::optional<WriteRefusal> CheckWriteAccess(const std::string& path) {
   note(WriteRefusal::What::kFile, refusal.realFile, AccessError(refusal.realFile, W_OK));
   const std::string folder = real.parent_path().string();
   note(WriteRefusal::What::kFolder, folder, AccessError(folder, W_OK | X_OK));
-  std::vector<std::string> besides;
-  for (const char* suffix : kEngineSuffixes) besides.push_back(refusal.realFile + suffix);
-  besides.push_back(detail::WalMarker::PathOf(refusal.realFile));
-  for (const std::string& beside : besides) {
+  bool besideRefused = false;
+  for (const char* suffix : kEngineSuffixes) {
+    const std::string beside = refusal.realFile + suffix;
     if (!Exists(beside)) continue;
     const int error = AccessError(beside, W_OK);
-    if (error != ENOENT) note(WriteRefusal::What::kBeside, beside, error);
+    if (error == ENOENT || error == 0) continue;
+    note(WriteRefusal::What::kBeside, beside, error);
+    besideRefused = true;
   }
   if (refusal.reasons.empty()) return std::nullopt;
+  if (besideRefused && detail::WalMarker::Held(refusal.realFile))
+    for (auto& reason : refusal.reasons)
+      if (reason.what == WriteRefusal::What::kBeside) reason.ofARunGoingOn = true;
   return refusal;
 }
 

@@ -6,10 +6,14 @@
 //
 // The engine writes more than the file itself: it makes its journal
 // ("<file>-journal", or "<file>-wal" and "<file>-shm" in WAL) in the folder
-// of the real file (a link is followed first), and the program writes its
-// marker "<file>-corrisel-wal" there. Each of them must be writable by this
-// user: the file, its real folder, and any of those files found beside it
-// (one left by a run of another user, say).
+// of the real file (a link is followed first). Each of them must be writable
+// by this user: the file, its real folder, and any of those files found
+// beside it (one left by a run of another user, say). The program's marker
+// "<file>-corrisel-wal" is no reason to refuse: a run only removes a marker
+// it did not make, which the folder allows, and where it cannot write one of
+// its own it writes in rollback-journal mode. But when a run of the program
+// holds the marker now, a file beside the database that this user may not
+// write is that run's, and is named so.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +32,9 @@ struct WriteRefusal {
     What what;
     std::string path;  // the file or folder that cannot be written
     int error;         // errno of the check: EACCES, EPERM, EROFS, ...
+    // A file beside the database while a run of the program is writing the
+    // database now: the run's own, not one left behind.
+    bool ofARunGoingOn = false;
   };
 
   std::string file;      // the database file as the connection names it

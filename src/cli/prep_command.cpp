@@ -219,7 +219,7 @@ PrepCommandResult RunPrepCommand(const std::vector<std::string>& args, const std
       stopped(ToolStopSignal());
     } else {
       host.Finish(f);
-      err << "corrisel-prep: " << name << " failed: " << e.what() << "\n"
+      err << "corrisel-prep: " << name << " failed: " << ado::BothLanguages(e) << "\n"
           << "corrisel-prep: nothing was changed\n";
       result.status = kExitFailed;
     }

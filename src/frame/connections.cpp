@@ -91,7 +91,7 @@ LossReport LossReport::OfCurrentError() {
     report.text_ = e.what();
     report.lost_ = true;
   } catch (const std::exception& e) {
-    report.text_ = e.what();
+    report.text_ = ado::BothLanguages(e);
   } catch (...) {
     report.text_ = "an unknown error";
   }

@@ -161,6 +161,8 @@ std::string PriceListInUseBoxText(const std::string& brandName);
 struct WriteRefusals {
   std::string thai;
   std::string english;
+  // A refusal the database layer raised when it opened a file.
+  static WriteRefusals Of(const ado::Refusal& refusal) { return {refusal.thai(), refusal.what()}; }
   bool empty() const { return thai.empty(); }
   // For a refusal of the whole run: the reasons, then that nothing was changed.
   std::string ThaiMessage() const;

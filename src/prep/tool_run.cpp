@@ -81,7 +81,7 @@ void OpenToolConnections(frmBrisvale& f, const PrepTool& tool) {
   std::vector<const ado::Connection*> written;
   for (ado::Connection* cn : WrittenConnections(f, tool)) written.push_back(cn);
   if (const WriteRefusals refusals = CheckWritable(written); !refusals.empty())
-    throw ado::Error(refusals.thai + "\n" + refusals.english);
+    throw ado::Refusal(refusals.thai, refusals.english);
   if (tool.needs & PrepTool::kParvex) {
     f.strSchemaLabel.clear();
     if (CheckSchemaLabel(f) == 0) throw ado::Error(UnknownLabelMessage(f));
@@ -113,7 +113,7 @@ ToolRunResult RunTool(frmBrisvale& f, const PrepTool& tool, const ToolOptions& o
     // another writer that the stop ended, say).
     if (ToolStopRequested()) return Stopped();
     result.ending = ToolRunResult::Ending::kFailed;
-    result.message = e.what();
+    result.message = ado::BothLanguages(e);
     result.statement = f.strSQL;
   }
   return result;

@@ -68,6 +68,15 @@ void HandleTransferError(frmBrisvale& f, LossReport report) {
   Stop(f);
 }
 
+// Ends a click refused before it changed anything: the reasons in Thai in
+// the box, with the English in its details and on standard error.
+void Refuse(frmBrisvale& f, const WriteRefusals& refusals) {
+  const std::string details = refusals.Details();
+  IgnoringErrors([&] { std::cerr << "Corrisel: the transfer was refused: " << details << std::endl; });
+  MsgBoxWithDetails(f, refusals.ThaiMessage(), 48, details);
+  Stop(f);
+}
+
 // The steps of a click after the error handler is in place. Returns after
 // any of the ends but the error handler's.
 void RunClick(frmBrisvale& f, PriceListHold& hold) {
@@ -110,8 +119,16 @@ void RunClick(frmBrisvale& f, PriceListHold& hold) {
   f.txtQTY.Text = "กำลังย้าน  Price " + f.strBrandName + "  ชั่วคราว";
   DoEvents(f);
 
-  OpenPriceListConnection(f);
-  OpenParvexConnection(f);
+  // A file that the database layer will not open as it found it (the log of
+  // a file that a restored backup replaced beside it) is refused as one this
+  // user cannot write is, in Thai and English.
+  try {
+    OpenPriceListConnection(f);
+    OpenParvexConnection(f);
+  } catch (const ado::Refusal& refusal) {
+    IgnoringErrors([&] { CloseIfOpen(f.cnADO1); });
+    return Refuse(f, WriteRefusals::Of(refusal));
+  }
 
   // The transfer writes both files (the price list gets an index): a file
   // this user cannot write is named now, before either is changed, rather
@@ -119,10 +136,7 @@ void RunClick(frmBrisvale& f, PriceListHold& hold) {
   if (const WriteRefusals refusals = CheckWritable({&*f.cnADO1, &*f.cnADO2}); !refusals.empty()) {
     f.cnADO1->Close();
     f.cnADO2->Close();
-    const std::string details = refusals.Details();
-    IgnoringErrors([&] { std::cerr << "Corrisel: the transfer was refused: " << details << std::endl; });
-    MsgBoxWithDetails(f, refusals.ThaiMessage(), 48, details);
-    return Stop(f);
+    return Refuse(f, refusals);
   }
 
   if (CheckSchemaLabel(f) == 0) {
