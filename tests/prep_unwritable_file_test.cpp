@@ -72,7 +72,7 @@ TEST_P(UnwritableToolTest, NamesTheFileBeforeItChangesAnything) {
     args.push_back("--pricelist");
     args.push_back(files.fx.priceListPath);
   }
-  fixtures::PrepProcess prep(CORRISEL_PREP_EXE, errFile, args, /*asOrdinaryUser=*/true);
+  fixtures::PrepProcess prep(CORRISEL_PREP_EXE, errFile, args, fixtures::BecomeOrdinaryUser);
   const int raw = prep.Wait();
   const std::string err = prep.Err();
   ASSERT_TRUE(WIFEXITED(raw)) << raw;
