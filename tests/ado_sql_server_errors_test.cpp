@@ -248,32 +248,34 @@ TEST_F(SqlServerErrors, EachConnectionLearnsOnItsFirstTransaction) {
 // A server that cannot answer on the first transaction: the connection takes
 // the transaction as begun at once (an error on the first statement is asked
 // about, and the unanswered question makes it a failure), and asks again on
-// its next transaction; once answered, it asks no more. The driver counts
-// only the questions it answers, so the server answers from the second
-// transaction on.
+// its next transaction, and on each after it until it has an answer; once
+// answered, it asks no more.
 TEST_F(SqlServerErrors, AnUnansweredFirstQuestionLeavesEveryErrorAsked) {
   Open(true, false);
   cn.BeginTrans();
-  EXPECT_EQ(shim->TrancountQuestions(), 0);
+  EXPECT_EQ(shim->TrancountQuestions(), 1);  // the first transaction's question
   const auto e = Fail("42S02", 208, kInvalidObject, false);
   EXPECT_TRUE(e.failure) << e.what;
   EXPECT_NE(e.what.find(kNotAsked), std::string::npos) << e.what;
-  EXPECT_EQ(shim->TrancountQuestions(), 0);
+  EXPECT_EQ(shim->TrancountQuestions(), 2);  // the question after the error
   cn.RollbackTrans();
 
-  shim.emplace(true);  // answers from now on, counting from 0
   cn.BeginTrans();
-  EXPECT_EQ(shim->TrancountQuestions(), 1);  // the unanswered question is asked again
+  EXPECT_EQ(shim->TrancountQuestions(), 3);  // asked again on the next transaction
   cn.Execute("Insert Into Pta7 (PartID) Values( 23 )");
   cn.CommitTrans();
-  EXPECT_EQ(shim->TrancountQuestions(), 1);
+  EXPECT_EQ(shim->TrancountQuestions(), 3);
 
-  // Answered: the next transaction asks nothing.
+  shim.emplace(true);  // the server answers from now on; counted from 0
   cn.BeginTrans();
+  EXPECT_EQ(shim->TrancountQuestions(), 1);  // still unanswered until now: asked
   cn.Execute("Insert Into Pta7 (PartID) Values( 24 )");
   cn.CommitTrans();
-  EXPECT_EQ(shim->TrancountQuestions(), 1);
-  EXPECT_EQ(Count("PartID IN (23, 24)"), 2);
+  cn.BeginTrans();
+  cn.Execute("Insert Into Pta7 (PartID) Values( 25 )");
+  cn.CommitTrans();
+  EXPECT_EQ(shim->TrancountQuestions(), 1);  // answered: asked no more
+  EXPECT_EQ(Count("PartID IN (23, 24, 25)"), 3);
 }
 
 // The server closes the connection under a statement; FreeTDS reports that

@@ -74,7 +74,7 @@ struct State {
   bool actAsSqlServer = false;
   bool answersTrancount = true;
   bool beginsAtAutocommitOff = true;          // FreeTDS; false: Microsoft's driver
-  int trancountQuestions = 0;                 // "SELECT @@TRANCOUNT" answered
+  int trancountQuestions = 0;                 // "SELECT @@TRANCOUNT" asked, answered or not
   std::optional<Record> next;                 // the next failing statement call reports this
   std::optional<Record> failNext;             // the next statement run fails with this
   std::map<SQLHANDLE, SQLHDBC> connectionOf;  // each statement's connection
@@ -393,18 +393,19 @@ SQLRETURN SQL_API SQLExecute(SQLHSTMT h) {
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR* text, SQLINTEGER length) {
   Forget(h);
   if (const auto refused = Refused(h, !IsTrancountQuery(text, length))) return *refused;
+  const bool question = IsTrancountQuery(text, length);
   bool answer = false;
   {
     std::lock_guard lock(S().mutex);
+    if (question && S().actAsSqlServer) ++S().trancountQuestions;
     answer = S().actAsSqlServer && S().answersTrancount;
   }
-  if (answer && IsTrancountQuery(text, length)) {
+  if (answer && question) {
     const SQLHDBC dbc = ConnectionOf(h);
     bool open = false;
     {
       std::lock_guard lock(S().mutex);
       open = S().inTransaction[dbc];
-      ++S().trancountQuestions;
     }
     SQLCHAR count[] = "SELECT 1";
     if (!open) count[7] = '0';

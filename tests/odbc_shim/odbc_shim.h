@@ -34,6 +34,6 @@ void odbc_shim_report_next_error(const char* state, long native, const char* mes
 void odbc_shim_fail_next_statement(const char* state, long native, const char* message, int effect);
 
 // How many times "SELECT @@TRANCOUNT" was asked since the driver was last
-// told to act as SQL Server.
+// told to act as SQL Server, answered or not.
 int odbc_shim_trancount_questions(void);
 }
