@@ -9,6 +9,7 @@
 // that a run is going on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Modes, MarkerModes,
                                            ModeCase{"OwnerOnlyUnderUmask000", 0600, 0},
                                            ModeCase{"EveryoneUnderUmask002", 0666, 002}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Made by root (a run as root, or an administrator's), the marker is the
+// database file owner's, as SQLite's own files are: its staff can remove it
+// and write their own.
+TEST_F(WalMarkerTest, MadeByRootIsTheDatabaseFileOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+  ASSERT_EQ(::chown(path.c_str(), 61001, 61000), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  ASSERT_NE(WalMarker::Write(path), nullptr);
+  struct stat st = {};
+  ASSERT_EQ(::stat(WalMarker::PathOf(path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 61001u);
+  EXPECT_EQ(st.st_gid, 61000u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
 
 TEST_F(WalMarkerTest, IsNotWrittenWithoutItsDatabaseFile) {
   std::filesystem::remove(path);
