@@ -20,7 +20,6 @@
 #include "fixtures/prep_process.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/transfer_fixture.h"
-#include "fixtures/transfer_parts.h"
 #include "transfer/transfer.h"
 
 namespace {
@@ -57,9 +56,7 @@ class SharedFolder : public ::testing::Test {
     fixtures::AddPartsToReprice(fx, kParts);
     fixtures::AddModelLinkTables(*fx.Parvex());
     // Staff B's own price list, for a click while staff A's holds A's.
-    std::vector<fixtures::PriceRow> rows;
-    for (int i = 1; i <= kParts; ++i) rows.push_back(fixtures::NamedPriceRow("G", "A-" + std::to_string(i), 10, 0));
-    fixtures::BuildPriceList(priceListOfB, {{1, rows}});
+    fixtures::BuildPriceList(priceListOfB, {{1, fixtures::RepriceRows(kParts)}});
     fixtures::SetJournalMode(priceListOfB, "DELETE");
     fixtures::ShareFolder(fx.dir.path().string(), {fx.parvexPath, fx.priceListPath, priceListOfB});
   }
@@ -73,24 +70,15 @@ class SharedFolder : public ::testing::Test {
     return a;
   }
 
-  // Staff B's click on Parvex with `priceList`: its boxes, text and details.
+  // Staff B's click on Parvex with `priceList`: the boxes it showed.
   std::vector<fixtures::Message> ClickOfB(const std::string& priceList) {
     const auto run = fixtures::RunAsStaff(Staff::kB, fx.dir.file("staff-b.txt"), [&] {
       fx.form->txtPriceList.Text = priceList;
       corrisel::cmdUpDate_Click(*fx.form);
-      std::string out;
-      for (const auto& m : fx.host.messages) out += m.text + '\x1f' + m.details + '\x1e';
-      return out;
+      return fixtures::PackMessages(fx.host.messages);
     });
     EXPECT_TRUE(run.endedWell) << run.err;
-    std::vector<fixtures::Message> boxes;
-    std::size_t at = 0;
-    for (std::size_t end; (end = run.result.find('\x1e', at)) != std::string::npos; at = end + 1) {
-      const std::string one = run.result.substr(at, end - at);
-      const auto split = one.find('\x1f');
-      boxes.push_back({one.substr(0, split), 0, one.substr(split + 1)});
-    }
-    return boxes;
+    return fixtures::UnpackMessages(run.result);
   }
 
   // Staff B's link-part-to-model on Parvex: its exit status and standard

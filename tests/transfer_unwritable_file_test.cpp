@@ -57,31 +57,17 @@ struct Layout {
   std::string locked;
 };
 
-struct Box {
-  int style = -1;
-  std::string text;
-  std::string details;
-};
+using Box = fixtures::Message;
 
 // The click run as the ordinary user; the boxes it showed.
 std::vector<Box> ClickAsOrdinaryUser(TransferFixture& fx, std::string& err) {
   const auto run = fixtures::RunAsOrdinaryUser(fx.dir.file("stderr.txt"), [&] {
     corrisel::cmdUpDate_Click(*fx.form);
-    std::string out;
-    for (const auto& m : fx.host.messages)
-      out += std::to_string(m.style) + '\x1f' + m.text + '\x1f' + m.details + '\x1e';
-    return out;
+    return fixtures::PackMessages(fx.host.messages);
   });
   EXPECT_TRUE(run.endedWell) << run.err;
   err = run.err;
-  std::vector<Box> boxes;
-  std::size_t at = 0;
-  for (std::size_t end; (end = run.result.find('\x1e', at)) != std::string::npos; at = end + 1) {
-    const std::string one = run.result.substr(at, end - at);
-    const auto a = one.find('\x1f'), b = one.find('\x1f', a + 1);
-    boxes.push_back({std::stoi(one.substr(0, a)), one.substr(a + 1, b - a - 1), one.substr(b + 1)});
-  }
-  return boxes;
+  return fixtures::UnpackMessages(run.result);
 }
 
 struct UnwritableCase {
