@@ -17,6 +17,7 @@
 #include "ado/batch_timing.h"
 #include "ado/sqlite_journal_mode.h"
 #include "ado/sqlite_lock_wait.h"
+#include "ado/sqlite_shared_memory.h"
 #include "ado/sqlite_statistics.h"
 #include "ado/sqlite_statements.h"
 #include "ado/sqlite_transaction_state.h"
@@ -246,7 +247,9 @@ class SqliteEngine : public Engine, private StepFailures {
  public:
   // Opening takes no lock on the file (only the first bytes of its header
   // are read): a wait for another program comes with the first statement,
-  // as part of it.
+  // as part of it. Save where the file is found in WAL in a folder where WAL
+  // cannot work: the connection then takes it alone at once (see
+  // TakeWithoutSharedMemory).
   SqliteEngine(const std::string& path, int commandTimeout, std::shared_ptr<ConnectionHooks> hooks)
       : path_(path),
         hooks_(std::move(hooks)),
@@ -261,7 +264,11 @@ class SqliteEngine : public Engine, private StepFailures {
       statements_ = std::make_unique<StatementCache>(db_);
       if (hooks_ && hooks_->endStatement)
         sqlite3_progress_handler(db_, kStepsBetweenStopChecks, &SqliteEngine::OnProgress, this);
+      if (JournalModeOnDisk(db_) == ModeOnDisk::Wal && WhyNoWal()) TakeWithoutSharedMemory();
     } catch (...) {
+      // The engine closes only once its kept statements are gone; the lock
+      // the connection took goes with it.
+      statements_.reset();
       sqlite3_close(db_);
       throw;
     }
@@ -472,6 +479,10 @@ class SqliteEngine : public Engine, private StepFailures {
 
  private:
   static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
+  // How long a connection waits to hold alone a file found in WAL where WAL
+  // cannot work (see TakeWithoutSharedMemory): a run of the program puts such
+  // a file back well within it.
+  static constexpr int kWaitForFileAloneMs = 2000;
 
   // The file, opened but not read beyond its first bytes; never created.
   static sqlite3* OpenFile(const std::string& path) {
@@ -547,20 +558,80 @@ class SqliteEngine : public Engine, private StepFailures {
   // part of the caller's statement, and of its wait for another writer. It
   // comes after its marker is on disk; without one the connection writes on
   // in rollback-journal mode.
+  //
+  // Where WAL cannot work (WhyNoWal), the file is never switched: it is
+  // written in rollback-journal mode throughout, and one found in WAL there
+  // is put back first.
   void BeforeWrite() {
     if (wal_ || !sqlite3_get_autocommit(db_)) return;
+    if (withoutSharedMemory_) PutBackWithoutSharedMemory();
     const ModeOnDisk mode = JournalModeOnDisk(db_);
     if (mode == ModeOnDisk::Wal) {
       EnterWal();
       return;
     }
     if (mode != ModeOnDisk::RollbackJournal || unmarked_ || !changedFile_) return;
+    if (WhyNoWal()) {
+      unmarked_ = true;
+      return;
+    }
     const auto marker = journal_.MarkSwitch();
     if (!marker) {
       unmarked_ = true;
       return;
     }
     if (IsWal(RunWaitingForLock("PRAGMA journal_mode=WAL"))) EnterWal();
+  }
+
+  // Why WAL cannot work in the folder of the real file, asked once, when
+  // first needed; nothing when it works.
+  const std::optional<NoSharedMemory>& WhyNoWal() {
+    if (!walAsked_) {
+      whyNoWal_ = WhyWalCannotWorkBeside(journal_.RealFile());
+      walAsked_ = true;
+    }
+    return whyNoWal_;
+  }
+
+  // The file is in WAL where WAL cannot work (left by an earlier version of
+  // the program, or by a run on another computer). The engine reads such a
+  // file without shared memory when the connection holds it alone
+  // (exclusive locking mode) from its first access on: its log's index is
+  // then kept in the connection's own memory. The lock is taken here, within
+  // a short wait: a program that has the file open keeps it as long as it
+  // has it open, and the run is refused, saying why. A run that only reads
+  // the file reads it so, and the engine folds the log into the file when
+  // the connection closes; one that writes puts it back first.
+  void TakeWithoutSharedMemory() {
+    Run("PRAGMA locking_mode=EXCLUSIVE");
+    withoutSharedMemory_ = true;
+    try {
+      const FlagWhile statement = wait_.CallersStatement();
+      wait_.RunWithin(kWaitForFileAloneMs, [&] { return Run("PRAGMA schema_version"); });
+    } catch (const Error& e) {
+      if ((e.codes().sqliteCode & 0xFF) != SQLITE_BUSY) throw;
+      throw WalFileOpenElsewhere(path_, journal_.RealFile(), *WhyNoWal());
+    }
+  }
+
+  // Before the first write of a connection that holds alone a file found in
+  // WAL where WAL cannot work: the log is folded into the file and the file
+  // put back in rollback-journal mode (the engine removes the log), then the
+  // shared memory and the marker beside it go, and the connection shares the
+  // file again. Nobody else can use them meanwhile: the connection holds the
+  // file alone until it lets go of it, last.
+  void PutBackWithoutSharedMemory() {
+    Run("PRAGMA journal_mode=DELETE");
+    if (JournalModeOnDisk(db_) != ModeOnDisk::RollbackJournal)
+      throw DatabaseFailure("'" + path_ + "' is in WAL journal mode, which cannot work in its folder, and could not "
+                            "be put back in rollback-journal mode");
+    const std::string& real = journal_.RealFile();
+    std::error_code ec;
+    std::filesystem::remove(real + "-shm", ec);
+    WalMarker::Remove(real, [&] { return JournalModeOnDisk(db_) != ModeOnDisk::RollbackJournal; });
+    Run("PRAGMA locking_mode=NORMAL");
+    Run("PRAGMA schema_version");
+    withoutSharedMemory_ = false;
   }
 
   // In WAL a commit that reaches the log is safe from a crash of the program
@@ -700,7 +771,10 @@ class SqliteEngine : public Engine, private StepFailures {
   LockWait wait_;
   bool ownStatement_ = false;  // Run is stepping one of the engine's own statements
   bool wal_ = false;  // the file is in WAL, as far as this connection knows
-  bool unmarked_ = false;  // the switch's marker could not be written: no switch
+  bool unmarked_ = false;  // no switch: WAL cannot work beside the file, or its marker could not be written
+  bool walAsked_ = false;
+  std::optional<NoSharedMemory> whyNoWal_;  // why WAL cannot work beside the file, once asked
+  bool withoutSharedMemory_ = false;  // the connection holds alone a file in WAL (exclusive locking mode)
   bool changedFile_ = false;  // a commit of this connection wrote pages of its own to the file
   bool batched_ = false;
   bool entryOpen_ = false;  // a savepoint of the batch is open

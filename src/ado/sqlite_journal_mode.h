@@ -55,6 +55,10 @@ class FoundJournalMode {
   // file again meanwhile).
   void Close(const std::function<bool()>& putBack, const std::function<bool()>& inWal);
 
+  // The real file's path, made absolute and without links: where the
+  // engine's journal, log and shared memory and the marker sit.
+  const std::string& RealFile() const { return key_; }
+
  private:
   std::string key_;  // the real file's path, made absolute and without links
   bool open_ = true;

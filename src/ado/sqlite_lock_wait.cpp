@@ -36,6 +36,16 @@ std::string LockWait::RetryWhileBusy(const std::function<std::string()>& run) {
   }
 }
 
+std::string LockWait::RunWithin(int limitMs, const std::function<std::string()>& run) {
+  struct Restore {
+    int& limit;
+    int saved;
+    ~Restore() { limit = saved; }
+  } restore{limitMs_, limitMs_};
+  limitMs_ = std::min(limitMs_, limitMs);
+  return run();
+}
+
 // The engine's busy handler: a statement that needs a lock another
 // connection holds waits in sleeps that grow as those of SQLite's own
 // handler do (1 ms up to 100 ms), until the limit has passed since the wait

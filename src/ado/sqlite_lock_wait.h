@@ -44,6 +44,11 @@ class LockWait {
   // the statement's wait has lasted its limit. Gives what `run` gives.
   std::string RetryWhileBusy(const std::function<std::string()>& run);
 
+  // Runs `run` with waits of at most `limitMs` (or the connection's limit,
+  // when that is shorter): for a lock that a program keeping the file open
+  // holds, which no longer wait would end. Gives what `run` gives.
+  std::string RunWithin(int limitMs, const std::function<std::string()>& run);
+
  private:
   using Clock = std::chrono::steady_clock;
 

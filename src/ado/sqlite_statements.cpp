@@ -6,6 +6,7 @@
 #include "ado/engine_failures.h"
 #include "ado/error.h"
 #include "ado/sql_shape.h"
+#include "ado/sqlite_shared_memory.h"
 
 namespace ado::detail {
 
@@ -133,6 +134,12 @@ void ThrowEngineError(sqlite3* db, const std::string& message) {
   EngineCodes codes;
   codes.source = ErrorSource::kEmbedded;
   codes.sqliteCode = sqlite3_extended_errcode(db);
+  // The engine's own words for shared memory it could not have are a bare
+  // "disk I/O error": the cause and what to do are said with them.
+  if (IsSharedMemoryError(codes.sqliteCode)) {
+    const char* file = sqlite3_db_filename(db, "main");
+    ThrowEngineError(SharedMemoryErrorText(codes.sqliteCode, file ? file : "", message), std::move(codes));
+  }
   ThrowEngineError(message, std::move(codes));
 }
 

@@ -62,6 +62,9 @@ void OpenParvexConnection_Access(frmBrisvale& f) {
   try {
     OpenParvexAccessWith(f, kParvexPassword1);
     return;
+  } catch (const ado::Refusal&) {
+    // A refusal is of the file, whatever the password: said at once.
+    throw;
   } catch (const ado::Error&) {
     // Any failure of the first attempt: one more with the second password.
   }

@@ -1,0 +1,133 @@
+// A stand-in for the file systems where SQLite's WAL cannot work, preloaded
+// into a test's processes (LD_PRELOAD) and aimed at one folder of the test's
+// by the environment, which every child process inherits:
+//
+//   CORRISEL_STANDIN_NO_SHARED_MAPPINGS=FOLDER
+//       a shared mapping (mmap with MAP_SHARED) of a file in FOLDER fails with
+//       EOPNOTSUPP, as on a Windows drive seen from WSL, a VirtualBox shared
+//       folder or a FUSE mount in direct-I/O mode: SQLite's own mapping of a
+//       "-shm" there fails as it does on such a file system;
+//   CORRISEL_STANDIN_FS_TYPE=TYPE:FOLDER
+//       statfs and fstatfs of a path or file in FOLDER give the file system
+//       type TYPE (a number, 0x6969 for NFS, say);
+//   CORRISEL_STANDIN_STATFS_FAILS=FOLDER
+//       statfs and fstatfs of a path or file in FOLDER fail with EIO.
+//
+// Everything else goes to the kernel unchanged. The calls are made with
+// syscall() rather than through the C library's own functions, which need
+// no lookup (a lookup may allocate memory, and allocating may map it).
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+static_assert(sizeof(long) == 8 && sizeof(struct statfs) == sizeof(struct statfs64),
+              "the stand-in passes calls on as a 64-bit kernel takes them");
+
+namespace {
+
+// Whether `path` is `folder` or inside it.
+bool Under(const char* path, const char* folder) {
+  if (!path || !folder || !*folder) return false;
+  size_t n = strlen(folder);
+  while (n > 1 && folder[n - 1] == '/') --n;
+  return strncmp(path, folder, n) == 0 && (path[n] == '\0' || path[n] == '/');
+}
+
+// The path of an open descriptor, as the kernel names it (a removed file
+// keeps its folder, with " (deleted)" after its name).
+bool PathOfDescriptor(int fd, char* out, size_t size) {
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, out, size - 1);
+  if (n <= 0) return false;
+  out[n] = '\0';
+  return true;
+}
+
+bool DescriptorUnder(int fd, const char* folder) {
+  char path[PATH_MAX];
+  return folder && *folder && PathOfDescriptor(fd, path, sizeof path) && Under(path, folder);
+}
+
+bool PathUnder(const char* path, const char* folder) {
+  if (!folder || !*folder || !path) return false;
+  char real[PATH_MAX];
+  return Under(realpath(path, real) ? real : path, folder);
+}
+
+// The folder of CORRISEL_STANDIN_FS_TYPE, and its type in `type`.
+const char* TypedFolder(long* type) {
+  const char* spec = getenv("CORRISEL_STANDIN_FS_TYPE");
+  if (!spec) return nullptr;
+  char* end = nullptr;
+  *type = static_cast<long>(strtoul(spec, &end, 0));
+  return end && *end == ':' ? end + 1 : nullptr;
+}
+
+// What statfs gives for a path or file that the stand-in's folders hold:
+// -1 for a failure, 1 for a type given, 0 for the kernel's answer.
+int Standing(bool (*under)(const void*, const char*), const void* what, long* type) {
+  if (under(what, getenv("CORRISEL_STANDIN_STATFS_FAILS"))) return -1;
+  const char* folder = TypedFolder(type);
+  return folder && under(what, folder) ? 1 : 0;
+}
+
+bool PathIn(const void* what, const char* folder) { return PathUnder(static_cast<const char*>(what), folder); }
+bool FileIn(const void* what, const char* folder) { return DescriptorUnder(*static_cast<const int*>(what), folder); }
+
+int Answer(int standing, long type, long rc, struct statfs* buf) {
+  if (standing < 0) {
+    errno = EIO;
+    return -1;
+  }
+  if (rc == 0 && standing > 0) buf->f_type = type;
+  return static_cast<int>(rc);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Whether the stand-in is loaded: tests look this name up.
+int corrisel_fs_standin_loaded = 1;
+
+void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset) noexcept {
+  if ((flags & MAP_SHARED) && !(flags & MAP_ANONYMOUS) && fd >= 0 &&
+      DescriptorUnder(fd, getenv("CORRISEL_STANDIN_NO_SHARED_MAPPINGS"))) {
+    errno = EOPNOTSUPP;
+    return MAP_FAILED;
+  }
+  return reinterpret_cast<void*>(syscall(SYS_mmap, addr, length, prot, flags, fd, offset));
+}
+
+void* mmap64(void* addr, size_t length, int prot, int flags, int fd, off64_t offset) noexcept {
+  return mmap(addr, length, prot, flags, fd, offset);
+}
+
+int statfs(const char* path, struct statfs* buf) noexcept {
+  long type = 0;
+  const int standing = Standing(PathIn, path, &type);
+  return Answer(standing, type, standing < 0 ? -1 : syscall(SYS_statfs, path, buf), buf);
+}
+
+// A 64-bit kernel's statfs is the large-file one: the two structures agree.
+int statfs64(const char* path, struct statfs64* buf) noexcept {
+  return statfs(path, reinterpret_cast<struct statfs*>(buf));
+}
+
+int fstatfs(int fd, struct statfs* buf) noexcept {
+  long type = 0;
+  const int standing = Standing(FileIn, &fd, &type);
+  return Answer(standing, type, standing < 0 ? -1 : syscall(SYS_fstatfs, fd, buf), buf);
+}
+
+int fstatfs64(int fd, struct statfs64* buf) noexcept { return fstatfs(fd, reinterpret_cast<struct statfs*>(buf)); }
+
+}  // extern "C"
