@@ -22,6 +22,7 @@
 #include "fixtures/created_files.h"
 #include "fixtures/forked_program.h"
 #include "fixtures/killed_transfer.h"
+#include "fixtures/ordinary_user.h"
 #include "fixtures/parvex_models.h"
 #include "fixtures/prep_process.h"
 #include "fixtures/sqlite_file.h"
@@ -139,6 +140,35 @@ TEST_F(WalFolder, TheFolderOfTheRealFileCounts) {
   EXPECT_FALSE(InWal(real));
   EXPECT_EQ(JournalFilesBeside(real), std::vector<std::string>{});
   EXPECT_EQ(fx.Parvex()->Count("Pta7", "Price = 10"), kParts);
+}
+
+// A folder on a network drive that this user may not write, Parvex in WAL
+// there without its log (the engine would have to make one to read it): the
+// click names the folder before anything is read or changed, as it does in
+// any folder.
+TEST_F(WalFolder, AFolderThisUserMayNotWriteIsNamedFirst) {
+  fixtures::OrdinaryUserFolder folder(fx.dir.path().string(), {fx.parvexPath, fx.priceListPath});
+  const std::string parvex = (fs::path(folder.locked) / "Parvex.accdb").string();
+  fs::rename(fx.parvexPath, parvex);
+  fx.parvexPath = fx.form->txtDataParvex.Text = parvex;
+  fixtures::SetJournalMode(parvex, "WAL");
+  folder.Lock();
+  const auto before = fixtures::FolderContents(fx.dir.path().string());
+  const fixtures::StandInFolder standIn(folder.locked, KindNamed("Nfs"));
+  const auto run = fixtures::RunAsOrdinaryUser(fx.dir.file("stderr.txt"), [&] {
+    corrisel::cmdUpDate_Click(*fx.form);
+    return fixtures::PackMessages(fx.host.messages);
+  });
+  ASSERT_TRUE(run.endedWell) << run.err;
+  const auto boxes = fixtures::UnpackMessages(run.result);
+  ASSERT_EQ(boxes.size(), 1u) << run.err;
+  EXPECT_EQ(boxes.front().style, 48);
+  EXPECT_TRUE(Has(boxes.front().text, "ไม่สามารถเขียนไฟล์ " + parvex)) << boxes.front().text;
+  EXPECT_TRUE(Has(boxes.front().text, "โฟลเดอร์ " + folder.locked)) << boxes.front().text;
+  EXPECT_TRUE(Has(boxes.front().text, kNothingChanged)) << boxes.front().text;
+  auto after = fixtures::FolderContents(fx.dir.path().string());
+  after.erase(fx.dir.file("stderr.txt"));
+  EXPECT_TRUE(after == before) << "the refused click changed a file";
 }
 
 // Parvex left in WAL, its saved work in the log alone (by an earlier version

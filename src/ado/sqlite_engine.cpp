@@ -599,9 +599,12 @@ class SqliteEngine : public Engine, private StepFailures {
   // (exclusive locking mode) from its first access on: its log's index is
   // then kept in the connection's own memory. The lock is taken here, within
   // a short wait: a program that has the file open keeps it as long as it
-  // has it open, and the run is refused, saying why. A run that only reads
-  // the file reads it so, and the engine folds the log into the file when
-  // the connection closes; one that writes puts it back first.
+  // has it open, and the run is refused, saying why. Any other failure of
+  // that first access (a folder this user may not write, where the log
+  // cannot be made) is left to the first statement, which meets it again:
+  // a run's check of what it may write names such a file before that. A run
+  // that only reads the file reads it so, and the engine folds the log into
+  // the file when the connection closes; one that writes puts it back first.
   void TakeWithoutSharedMemory() {
     Run("PRAGMA locking_mode=EXCLUSIVE");
     withoutSharedMemory_ = true;
@@ -609,8 +612,8 @@ class SqliteEngine : public Engine, private StepFailures {
       const FlagWhile statement = wait_.CallersStatement();
       wait_.RunWithin(kWaitForFileAloneMs, [&] { return Run("PRAGMA schema_version"); });
     } catch (const Error& e) {
-      if ((e.codes().sqliteCode & 0xFF) != SQLITE_BUSY) throw;
-      throw WalFileOpenElsewhere(path_, journal_.RealFile(), *WhyNoWal());
+      if ((e.codes().sqliteCode & 0xFF) == SQLITE_BUSY)
+        throw WalFileOpenElsewhere(path_, journal_.RealFile(), *WhyNoWal());
     }
   }
 

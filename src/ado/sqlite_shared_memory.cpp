@@ -124,7 +124,12 @@ std::optional<NoSharedMemory> WhyWalCannotWorkBeside(const std::string& realFile
   }
 #endif
   const char* step = "";
-  if (const int error = MappingError(folder, realFile, step)) {
+  const int error = MappingError(folder, realFile, step);
+  // A folder this user may not make files in says nothing of its file
+  // system: a run that writes is refused there by name before its first
+  // write, and one that reads uses the file as SQLite finds it.
+  if (error == EACCES || error == EPERM || error == EROFS) return std::nullopt;
+  if (error != 0) {
     const std::string why = std::string(step) + ": " + std::strerror(error);
     if (std::strcmp(step, "mmap") == 0)
       return NoSharedMemory{"ระบบไฟล์ของโฟลเดอร์ " + folder + " แมปไฟล์แบบใช้ร่วมกัน (shared mapping) ไม่ได้ (" +

@@ -25,8 +25,10 @@ struct NoSharedMemory {
 // file system's type, then a shared writable mapping of a file made there
 // for the test and gone at once. Nothing when WAL works there. Where the
 // program cannot tell (the type cannot be read, no file can be made for the
-// test), the answer is that it cannot work: rollback-journal mode works
-// everywhere.
+// test on a full disk, say), the answer is that it cannot work:
+// rollback-journal mode works everywhere. A folder this user may not make
+// files in is no such answer: nothing is written there (a run that writes is
+// refused first), and a run that reads uses the file as SQLite finds it.
 std::optional<NoSharedMemory> WhyWalCannotWorkBeside(const std::string& realFile);
 
 // The refusal of a file found in WAL where WAL cannot work (`why`), which
