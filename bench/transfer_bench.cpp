@@ -34,9 +34,14 @@
 // last line:
 //   as_found label=<L> rows=<ROWS> <shop>: indexed=<s> found=<s> ratio=<found/indexed> ... growth=<found time
 //     at the largest shop / at the smallest> same=<yes|no> log_mb=<largest Parvex log>
+// Each transfer runs once more on copies of the same files kept in
+// rollback-journal mode throughout (bench/rollback_journal.h), as in a folder
+// where WAL cannot work; its time is set beside the WAL one (target: at most
+// twice it) and its end state checked against the WAL one.
 // The last line sums the run up for scripts:
 //   whole rows/s <N1>=<rows/s> <N2>=<rows/s> ratio=<largest port/baseline> growth=<time N2 / time N1> same=<yes|no>
 //     base_growth=<baseline time N2 / time N1> log_mb=<largest size of the Parvex log during the port's runs>
+//     journal_ratio=<largest rollback-journal time / WAL time> journal_same=<yes|no>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +61,7 @@
 #include "ado/batch_timing.h"
 #include "bench_watchers.h"
 #include "end_state_compare.h"
+#include "rollback_journal.h"
 #include "set_based_baseline.h"
 #include "transfer/transfer.h"
 
@@ -244,7 +250,12 @@ struct RunResult {
   double ratio = 0;          // port / baseline, whole transfer
   bool same = false;
   bool compared = false;     // a baseline ran
+  double journalRatio = 0;   // the port in rollback-journal mode / in WAL
+  bool journalSame = false;  // both modes ended with the same rows
 };
+
+double TimedClick(const std::string& folder, const std::string& priceList, const std::string& parvex, double& logMb,
+                  std::string& message);
 
 RunResult Run(int n) {
   TempDir dir;
@@ -259,6 +270,10 @@ RunResult Run(int n) {
   const std::string priceListCopy = dir.file("PriceList_baseline.mdb");
   std::filesystem::copy_file(parvex, parvexCopy);
   std::filesystem::copy_file(priceList, priceListCopy);
+  const std::string journalDir = dir.file("rollback_journal");
+  std::filesystem::create_directory(journalDir);
+  const std::string parvexJournal = bench::RollbackJournalCopy(parvex, journalDir + "/Parvex.accdb");
+  const std::string priceListJournal = bench::RollbackJournalCopy(priceList, journalDir + "/PriceList_SUBARU.mdb");
 
   TimingHost host;
   corrisel::frmBrisvale f(host);
@@ -311,11 +326,25 @@ RunResult Run(int n) {
     times.Print(15);
   }
 
+  // The same transfer on the same files in rollback-journal mode.
+  double journalLogMb = 0;
+  std::string journalMessage;
+  const double journalSeconds = TimedClick(journalDir, priceListJournal, parvexJournal, journalLogMb, journalMessage);
+  bool journalSame = false;
+  {
+    SqliteFile a(parvex, false), b(parvexJournal, false), c(priceList, false), d(priceListJournal, false);
+    journalSame = bench::SameRows(a.handle(), b.handle(), "Parvex") && bench::SameRows(c.handle(), d.handle(), "price list");
+  }
+  const double journalRatio = Ratio(journalSeconds, port.whole);
+  std::printf("  %-34s %8.0f rows %8.2f s  %.2f times WAL  %s, %s\n", "whole, rollback-journal mode", double(g.rows),
+              journalSeconds, journalRatio, journalMessage.c_str(),
+              journalSame ? "the same rows as in WAL" : "rows DIFFERENT from WAL");
+
   if (o.label != kBaselineLabel) {
     std::printf("  no set-based baseline for %s (it is written for %s only): the port is timed alone\n",
                 o.label.c_str(), kBaselineLabel);
     std::fflush(stdout);
-    return {port.whole, 0.0, logMb, 0.0, false, false};
+    return {port.whole, 0.0, logMb, 0.0, false, false, journalRatio, journalSame};
   }
 
   // The same end state, set-based, on the copies; then both end states side by
@@ -338,7 +367,7 @@ RunResult Run(int n) {
   }
   std::printf("  end states: %s\n", same ? "the same rows in every table" : "DIFFERENT");
   std::fflush(stdout);
-  return {port.whole, base.whole, logMb, Ratio(port.whole, base.whole), same, true};
+  return {port.whole, base.whole, logMb, Ratio(port.whole, base.whole), same, true, journalRatio, journalSame};
 }
 
 // One click on the given files, timed; the largest size of the Parvex log
@@ -508,6 +537,8 @@ int main(int argc, char** argv) {
   double worstRatio = 0;
   double logMb = 0;
   bool same = true;
+  double journalRatio = 0;
+  bool journalSame = true;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " %d=%.0f", sizes[i], results[i].seconds > 0 ? sizes[i] / results[i].seconds : 0.0);
@@ -515,6 +546,8 @@ int main(int argc, char** argv) {
     worstRatio = std::max(worstRatio, results[i].ratio);
     logMb = std::max(logMb, results[i].logMb);
     same = same && results[i].same;
+    journalRatio = std::max(journalRatio, results[i].journalRatio);
+    journalSame = journalSame && results[i].journalSame;
   }
   const double growth = results.front().seconds > 0 ? results.back().seconds / results.front().seconds : 0.0;
   const bool compared = std::all_of(results.begin(), results.end(), [](const RunResult& r) { return r.compared; });
@@ -523,9 +556,11 @@ int main(int argc, char** argv) {
   char baseGrowth[32] = "none";
   if (compared && results.front().baseSeconds > 0)
     std::snprintf(baseGrowth, sizeof baseGrowth, "%.2f", results.back().baseSeconds / results.front().baseSeconds);
-  char tail[160];
-  std::snprintf(tail, sizeof tail, " ratio=%s growth=%.2f same=%s base_growth=%s log_mb=%.1f", ratio, growth,
-                !compared ? "none" : same ? "yes" : "no", baseGrowth, logMb);
+  char tail[224];
+  std::snprintf(tail, sizeof tail,
+                " ratio=%s growth=%.2f same=%s base_growth=%s log_mb=%.1f journal_ratio=%.2f journal_same=%s", ratio,
+                growth, !compared ? "none" : same ? "yes" : "no", baseGrowth, logMb, journalRatio,
+                journalSame ? "yes" : "no");
   std::printf("%s%s\n", line.c_str(), tail);
   return 0;
 }

@@ -8,8 +8,12 @@
 // --as-found makes the Parvex database as a shop brings it first
 // (fixtures/shop_as_found.h: side tables of a few rows, only the parts
 // table's PartID and FPartNO indexed, no statistics).
+// The window then runs the same transfer on copies of the same files kept in
+// rollback-journal mode (bench/rollback_journal.h), as in a folder where WAL
+// cannot work; target: at most twice the time in WAL.
 // The last line sums the run up:
 //   window seconds=<click to closing box> engine=<the same without a window> rows=<ROWS> as_found=<yes|no>
+//     rollback_journal=<click to closing box in rollback-journal mode> journal_ratio=<that / seconds>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +29,7 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_workload.h"
 #include "frame/frame.h"
+#include "rollback_journal.h"
 #include "transfer/transfer.h"
 #include "ui/brisvale_window.h"
 
@@ -61,6 +66,10 @@ int main(int argc, char** argv) {
   const std::string priceListCopy = dir.file("PriceList_engine.mdb");
   std::filesystem::copy_file(parvex, parvexCopy);
   std::filesystem::copy_file(priceList, priceListCopy);
+  const std::string journalDir = dir.file("rollback_journal");
+  std::filesystem::create_directory(journalDir);
+  const std::string parvexJournal = bench::RollbackJournalCopy(parvex, journalDir + "/Parvex.accdb");
+  const std::string priceListJournal = bench::RollbackJournalCopy(priceList, journalDir + "/PriceList_SUBARU.mdb");
 
   corrisel::BrisvaleWindow window;
   corrisel::frmBrisvale& f = window.model();
@@ -69,9 +78,6 @@ int main(int argc, char** argv) {
   f.strBrandName = "SUBARU";
   window.syncToWidgets();
   window.show();
-  window.findChild<QLineEdit*>("txtDataParvex")->setText(QString::fromStdString(parvex));
-  window.findChild<QLineEdit*>("txtPriceList")->setText(QString::fromStdString(priceList));
-  QApplication::processEvents();
 
   std::string lastBox;
   Clock::time_point boxAt;
@@ -80,11 +86,21 @@ int main(int argc, char** argv) {
     lastBox = box.text().toStdString();
     QTimer::singleShot(0, &box, &QMessageBox::accept);
   };
-  const auto start = Clock::now();
-  window.findChild<QPushButton*>("cmdUpDate")->click();
-  const double windowSeconds = Seconds(start, boxAt);
+  // One click on the given files: the seconds from the click to its box.
+  auto click = [&](const std::string& parvexFile, const std::string& priceListFile) {
+    window.findChild<QLineEdit*>("txtDataParvex")->setText(QString::fromStdString(parvexFile));
+    window.findChild<QLineEdit*>("txtPriceList")->setText(QString::fromStdString(priceListFile));
+    QApplication::processEvents();
+    const auto start = Clock::now();
+    window.findChild<QPushButton*>("cmdUpDate")->click();
+    return Seconds(start, boxAt);
+  };
+  const double windowSeconds = click(parvex, priceList);
   std::printf("through the window: %d rows, %.2f s to the box \"%s\", %ld event rounds\n", rows, windowSeconds,
               lastBox.c_str(), window.eventRounds());
+  const double journalSeconds = click(parvexJournal, priceListJournal);
+  std::printf("through the window in rollback-journal mode: %.2f s to the box \"%s\" (%.2f times WAL)\n",
+              journalSeconds, lastBox.c_str(), journalSeconds / windowSeconds);
 
   corrisel::frmBrisvale engine;
   fixtures::LoadFormForTransfer(engine, dir.path().string(), priceListCopy, parvexCopy);
@@ -92,7 +108,8 @@ int main(int argc, char** argv) {
   corrisel::cmdUpDate_Click(engine);
   const double engineSeconds = Seconds(engineStart, Clock::now());
   std::printf("without a window: %.2f s\n", engineSeconds);
-  std::printf("window seconds=%.2f engine=%.2f rows=%d as_found=%s\n", windowSeconds, engineSeconds, rows,
-              asFound ? "yes" : "no");
+  std::printf("window seconds=%.2f engine=%.2f rows=%d as_found=%s rollback_journal=%.2f journal_ratio=%.2f\n",
+              windowSeconds, engineSeconds, rows, asFound ? "yes" : "no", journalSeconds,
+              journalSeconds / windowSeconds);
   return 0;
 }

@@ -80,6 +80,15 @@ void TakeModeOf(int fd, const struct stat& database) {
     (void)!::fchmod(fd, bits);
 }
 
+// The marker opened to be locked alone: for writing where this user may, as
+// NFS and SMB clients lock a file alone (they carry flock to the server as a
+// lock of every byte) only through a descriptor that may write it; else for
+// reading, which a local file system takes as well.
+int OpenToLockAlone(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  return fd >= 0 ? fd : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // The folder's entry of a file newly made is on disk only once the folder is.
 bool SyncFolderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -116,7 +125,7 @@ std::unique_ptr<WalMarker> WalMarker::Hold(const std::string& database) {
 }
 
 bool WalMarker::Held(const std::string& database) {
-  const Descriptor marker(::open(PathOf(database).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const Descriptor marker(OpenToLockAlone(PathOf(database)));
   if (marker.fd < 0) return false;
   // Taken only to ask, and let go at once with the descriptor.
   return FlockRetrying(marker.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -129,7 +138,7 @@ bool WalMarker::Exists(const std::string& database) {
 
 void WalMarker::Remove(const std::string& database, const std::function<bool()>& inWal) {
   const std::string path = PathOf(database);
-  const Descriptor marker(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const Descriptor marker(OpenToLockAlone(path));
   if (marker.fd < 0 || FlockRetrying(marker.fd, LOCK_EX | LOCK_NB) != 0) return;
   if (StillNamed(marker.fd, path) && !inWal()) ::unlink(path.c_str());
 }

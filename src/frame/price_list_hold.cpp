@@ -1,8 +1,16 @@
 // The hold of one run on a price-list file: a tool of corrisel-prep or a
-// click of the window. flock() on a descriptor of the file, kept open for
-// the run; the system drops it with the process, however the process ends.
+// click of the window. A lock of the open file description (an OFD lock) on
+// one byte of the file, taken on a descriptor kept open for the run; the
+// system drops it with the process, however the process ends.
+//
+// A lock of the whole file (flock) would not do on a network drive: NFS and
+// SMB clients carry it to the server as a lock of every byte of the file,
+// which the engine's own locks on the file then meet (the engine waits and
+// fails as if another program wrote the file; a Windows server even refuses
+// the engine's reads). The byte held here is in the page that SQLite keeps
+// for its own locks at 1 GiB and never fills with data, beyond the 512
+// bytes it locks there: no lock or read of the engine's meets it.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,20 +21,39 @@
 
 namespace corrisel {
 
+namespace {
+
+constexpr off_t kHeldByte = 0x40000000 + 512;
+
+}  // namespace
+
 PriceListHold::~PriceListHold() { Release(); }
 
 bool PriceListHold::Take(const std::string& path) {
   Release();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A lock that keeps out every other run needs a descriptor that may write.
+  // A user who may not write the file (whose run is refused before its first
+  // write) takes a shared one, which keeps out the runs that may.
+  bool writable = true;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) throw ado::Error("cannot open the price list " + path + ": " + std::strerror(errno));
+  struct flock byte = {};
+  byte.l_type = writable ? F_WRLCK : F_RDLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = kHeldByte;
+  byte.l_len = 1;
   int rc;
   do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    rc = ::fcntl(fd, F_OFD_SETLK, &byte);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return false;
+    if (error == EAGAIN || error == EACCES) return false;
     throw ado::Error("cannot hold the price list " + path + ": " + std::strerror(error));
   }
   fd_ = fd;

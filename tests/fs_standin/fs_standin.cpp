@@ -9,7 +9,12 @@
 //       "-shm" there fails as it does on such a file system;
 //   CORRISEL_STANDIN_FS_TYPE=TYPE:FOLDER
 //       statfs and fstatfs of a path or file in FOLDER give the file system
-//       type TYPE (a number, 0x6969 for NFS, say);
+//       type TYPE (a number, 0x6969 for NFS, say); where TYPE is NFS's or
+//       SMB's, flock on a file there is also what the NFS and SMB clients
+//       make of it: a lock of every byte of the file, held by its open file
+//       description, which meets the byte-range locks of every other holder
+//       (a program's own included) and, exclusive, needs a descriptor open
+//       for writing;
 //   CORRISEL_STANDIN_STATFS_FAILS=FOLDER
 //       statfs and fstatfs of a path or file in FOLDER fail with EIO.
 //
@@ -22,6 +27,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -109,6 +115,26 @@ void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
 
 void* mmap64(void* addr, size_t length, int prot, int flags, int fd, off64_t offset) noexcept {
   return mmap(addr, length, prot, flags, fd, offset);
+}
+
+// flock as an NFS or SMB client carries it to the server, on a file of the
+// folder that stands for one.
+int flock(int fd, int operation) noexcept {
+  long type = 0;
+  const char* folder = TypedFolder(&type);
+  const bool network = type == 0x6969 || type == 0x517B || type == 0xFF534D42L || type == 0xFE534D42L;
+  if (!network || !DescriptorUnder(fd, folder)) return static_cast<int>(syscall(SYS_flock, fd, operation));
+  struct flock whole = {};
+  whole.l_type = (operation & LOCK_UN) ? F_UNLCK : (operation & LOCK_EX) ? F_WRLCK : F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end of the file, however long it grows
+  long rc;
+  do {
+    rc = syscall(SYS_fcntl, fd, (operation & LOCK_NB) ? F_OFD_SETLK : F_OFD_SETLKW, &whole);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno == EAGAIN) errno = EWOULDBLOCK;
+  return static_cast<int>(rc);
 }
 
 int statfs(const char* path, struct statfs* buf) noexcept {
