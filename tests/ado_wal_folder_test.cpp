@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,16 +20,13 @@
 #include "fixtures/access_connection.h"
 #include "fixtures/created_files.h"
 #include "fixtures/failing_disk.h"
+#include "fixtures/forked_program.h"
 #include "fixtures/sqlite_file.h"
 #include "fixtures/standin_file_system.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/wal_left_behind.h"
 
-int main(int argc, char** argv) {
-  fixtures::PreloadStandInFileSystem(argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return fixtures::RunTestsUnderStandIn(argc, argv); }
 
 namespace {
 
@@ -167,6 +166,46 @@ TEST_P(LeftInWal, ARunThatWritesPutsItBackFirst) {
   EXPECT_EQ(db.Count("SavedWork"), 1);
   EXPECT_EQ(db.Count("T"), 3);
   EXPECT_EQ(db.Scalar("PRAGMA integrity_check").ToText(), "ok");
+}
+
+// Two runs find the file in WAL at once: one holds it alone, the other
+// waits for it. Once the first has put it back, the second shares the file
+// as any file in rollback-journal mode: while it only reads, it keeps no
+// lock that would stop the first one's writes.
+TEST_P(LeftInWal, ARunThatWaitedForThePutBackSharesTheFile) {
+  const fixtures::StandInFolder standIn(folder, kind);
+  fixtures::ForkedProgram writer(dir.file("writer.txt"), [&](fixtures::ForkedProgram& self) {
+    auto cn = Open();
+    self.Pause();
+    Insert(*cn, 1);
+    self.Pause();
+    Insert(*cn, 2);
+    cn->BeginTrans();
+    Insert(*cn, 3);
+    cn->CommitTrans();
+    cn->Close();
+  });
+  ASSERT_TRUE(writer.WaitUntilPaused()) << writer.Err();
+  fixtures::ForkedProgram reader(dir.file("reader.txt"), [&](fixtures::ForkedProgram& self) {
+    auto cn = Open();
+    if (cn->Query("Select Count(*) From SavedWork", false).rows.at(0).at(0).ToLong() != 1)
+      throw std::runtime_error("the saved work is not read");
+    self.Pause();
+    cn->Close();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader waits for the file meanwhile
+  writer.GoOn();
+  ASSERT_TRUE(writer.WaitUntilPaused()) << writer.Err();
+  ASSERT_TRUE(reader.WaitUntilPaused()) << reader.Err();
+  writer.GoOn();
+  EXPECT_TRUE(writer.EndedWell()) << writer.Err();
+  reader.GoOn();
+  EXPECT_TRUE(reader.EndedWell()) << reader.Err();
+  EXPECT_FALSE(InWal(path));
+  EXPECT_EQ(JournalFilesBeside(path), std::vector<std::string>{});
+  SqliteFile db(path, false);
+  EXPECT_EQ(db.Count("T"), 3);
+  EXPECT_EQ(db.Count("SavedWork"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marker, LeftInWal, ::testing::Bool(),

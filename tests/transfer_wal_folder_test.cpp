@@ -31,11 +31,7 @@
 #include "fixtures/wal_left_behind.h"
 #include "transfer/transfer.h"
 
-int main(int argc, char** argv) {
-  fixtures::PreloadStandInFileSystem(argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return fixtures::RunTestsUnderStandIn(argc, argv); }
 
 namespace {
 

@@ -247,8 +247,8 @@ class SqliteEngine : public Engine, private StepFailures {
  public:
   // Opening takes no lock on the file (only the first bytes of its header
   // are read): a wait for another program comes with the first statement,
-  // as part of it. Save where the file is found in WAL in a folder where WAL
-  // cannot work: the connection then takes it alone at once (see
+  // as part of it. Except where the file is found in WAL in a folder where
+  // WAL cannot work: the connection then takes it alone at once (see
   // TakeWithoutSharedMemory).
   SqliteEngine(const std::string& path, int commandTimeout, std::shared_ptr<ConnectionHooks> hooks)
       : path_(path),
@@ -605,6 +605,8 @@ class SqliteEngine : public Engine, private StepFailures {
   // a run's check of what it may write names such a file before that. A run
   // that only reads the file reads it so, and the engine folds the log into
   // the file when the connection closes; one that writes puts it back first.
+  // A file that another run put back while this one waited is shared again
+  // at once, as any file in rollback-journal mode.
   void TakeWithoutSharedMemory() {
     Run("PRAGMA locking_mode=EXCLUSIVE");
     withoutSharedMemory_ = true;
@@ -614,7 +616,17 @@ class SqliteEngine : public Engine, private StepFailures {
     } catch (const Error& e) {
       if ((e.codes().sqliteCode & 0xFF) == SQLITE_BUSY)
         throw WalFileOpenElsewhere(path_, journal_.RealFile(), *WhyNoWal());
+      return;
     }
+    if (JournalModeOnDisk(db_) == ModeOnDisk::RollbackJournal) ShareTheFileAgain();
+  }
+
+  // Back to normal locking: the lock the connection holds goes with its next
+  // access, made here.
+  void ShareTheFileAgain() {
+    Run("PRAGMA locking_mode=NORMAL");
+    Run("PRAGMA schema_version");
+    withoutSharedMemory_ = false;
   }
 
   // Before the first write of a connection that holds alone a file found in
@@ -632,9 +644,7 @@ class SqliteEngine : public Engine, private StepFailures {
     std::error_code ec;
     std::filesystem::remove(real + "-shm", ec);
     WalMarker::Remove(real, [&] { return JournalModeOnDisk(db_) != ModeOnDisk::RollbackJournal; });
-    Run("PRAGMA locking_mode=NORMAL");
-    Run("PRAGMA schema_version");
-    withoutSharedMemory_ = false;
+    ShareTheFileAgain();
   }
 
   // In WAL a commit that reaches the log is safe from a crash of the program
