@@ -4,9 +4,11 @@
 // chosen moment; the window handles it at its next round of events: the open
 // transaction is rolled back, the committed entries are kept, both files are
 // back in rollback-journal mode with nothing beside them, and the process
-// ends with status 0 before the transfer goes any further. When idle the
-// window closes and the program returns from its event loop, leaving the
-// files as they were. The real corrisel is ended so too.
+// ends with status 0 before the transfer goes any further; so too on a
+// network drive, where the transfer writes in rollback-journal mode
+// throughout. When idle the window closes and the program returns from its
+// event loop, leaving the files as they were. The real corrisel is ended so
+// too.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,14 +24,18 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/created_files.h"
 #include "fixtures/prep_process.h"
 #include "fixtures/sqlite_file.h"
+#include "fixtures/standin_file_system.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/transfer_workload.h"
 #include "fixtures/virtual_display.h"
 #include "fixtures/workload_state.h"
 
 using namespace fixtures;
+
+int main(int argc, char** argv) { return fixtures::RunTestsUnderStandIn(argc, argv); }
 
 namespace {
 
@@ -158,11 +164,18 @@ const Moment kMoments[] = {
     {"ClosingBox", "box", 0, true},
 };
 
-class SignalDuringTransfer : public ::testing::TestWithParam<std::tuple<Moment, int>> {};
+// (moment, signal, on a network drive: the stand-in's NFS)
+class SignalDuringTransfer : public ::testing::TestWithParam<std::tuple<Moment, int, bool>> {};
 
 TEST_P(SignalDuringTransfer, EndsAsTheCloseBoxDoes) {
-  const auto& [moment, signal] = GetParam();
+  const auto& [moment, signal, network] = GetParam();
   WindowProgram w;
+  std::unique_ptr<StandInFolder> drive;
+  std::unique_ptr<CreatedFiles> made;
+  if (network) {
+    drive = std::make_unique<StandInFolder>(w.dir.path(), kFoldersWithoutWal[1]);
+    made = std::make_unique<CreatedFiles>(w.dir.path().string());
+  }
   w.Start(moment.progress, moment.count);
   ASSERT_TRUE(w.child->ReadUntil("here\n")) << w.child->shown << w.child->Err();
   EXPECT_EQ(Has(w.child->shown, "box: "), moment.finished) << w.child->shown;
@@ -176,6 +189,7 @@ TEST_P(SignalDuringTransfer, EndsAsTheCloseBoxDoes) {
   EXPECT_EQ(after, "") << after;
 
   for (const std::string& path : {w.parvex, w.priceList}) ExpectRollbackJournalAndNothingBeside(path);
+  if (made) EXPECT_EQ(made->NamesEndingWith("-wal"), std::vector<std::string>{}) << "written in WAL on a network drive";
   EXPECT_EQ(IntegrityCheck(w.parvex), "ok");
   EXPECT_EQ(IntegrityCheck(w.priceList), "ok");
   for (const std::string& problem :
@@ -188,12 +202,20 @@ TEST_P(SignalDuringTransfer, EndsAsTheCloseBoxDoes) {
             moment.finished);
 }
 
+std::string MomentName(const ::testing::TestParamInfo<std::tuple<Moment, int, bool>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + ShortName(std::get<1>(info.param)) +
+         (std::get<2>(info.param) ? "_NetworkDrive" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTransfer,
-                         ::testing::Combine(::testing::ValuesIn(kMoments), ::testing::Values(SIGTERM, SIGHUP, SIGINT)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  ShortName(std::get<1>(info.param));
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kMoments), ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                                            ::testing::Values(false)),
+                         MomentName);
+
+INSTANTIATE_TEST_SUITE_P(NetworkDrive, SignalDuringTransfer,
+                         ::testing::Combine(::testing::Values(kMoments[0], kMoments[1]), ::testing::Values(SIGTERM),
+                                            ::testing::Values(true)),
+                         MomentName);
 
 class SignalWhileIdle : public ::testing::TestWithParam<int> {};
 
