@@ -167,6 +167,31 @@ TEST_F(WalFolder, AFolderThisUserMayNotWriteIsNamedFirst) {
   EXPECT_TRUE(after == before) << "the refused click changed a file";
 }
 
+// Two staff of one shop, each with an account of their own in the shop's
+// group, share a folder on a network drive: staff B's tool writes Parvex
+// while staff A's transfer runs, both in rollback-journal mode, and A's
+// transfer ends whole.
+TEST_F(WalFolder, TwoStaffOfOneGroupShareAFolderOnANetworkDrive) {
+  if (!fixtures::CanPlayStaff()) GTEST_SKIP() << "only root can play two staff of one group";
+  fixtures::ShareFolder(fx.dir.path().string(), {fx.parvexPath, fx.priceListPath});
+  const fixtures::StandInFolder standIn(fx.dir.path(), KindNamed("Nfs"));
+  fixtures::CreatedFiles made(fx.dir.path().string());
+  fixtures::TransferInWal a(
+      fx, [] { return true; }, fx.dir.file("staff-a.txt"), [] { fixtures::BecomeStaff(fixtures::Staff::kA); },
+      kParts / 2);
+  ASSERT_TRUE(a.Reached()) << a.Err();
+  fixtures::PrepProcess b(CORRISEL_PREP_EXE, fx.dir.file("staff-b.txt"),
+                          {"link-part-to-model", "--parvex", fx.parvexPath, "--part-id", "1", "--model", "XV"},
+                          [] { fixtures::BecomeStaff(fixtures::Staff::kB); });
+  const int raw = b.Wait();
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << b.Err() << b.shown;
+  EXPECT_TRUE(Has(b.shown, "link-part-to-model: done")) << b.Err() << b.shown;
+  EXPECT_TRUE(a.Finish()) << a.Err();
+  ExpectNoneMade(made);
+  ExpectWholeInRollbackJournalMode();
+  EXPECT_EQ(fx.Parvex()->Count("Pta_BrandCar", "PartID = 1 And BrandID = 7"), 1);
+}
+
 // Parvex left in WAL, its saved work in the log alone (by an earlier version
 // of the program, or a run on another computer), with or without the
 // program's marker beside it.
