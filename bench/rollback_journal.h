@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/sqlite_file.h"
+
 namespace bench {
 
 // Copies `from` to `to` and keeps `to` in rollback-journal mode for the
 // program's runs; gives `to`.
 inline std::string RollbackJournalCopy(const std::string& from, const std::string& to) {
   std::filesystem::copy_file(from, to);
-  std::filesystem::create_directory(to + "-corrisel-wal");
+  std::filesystem::create_directory(fixtures::WalMarkerOf(to));
   return to;
 }
 

@@ -76,29 +76,33 @@ int OpenProbe(const std::string& folder, const std::string& realFile, int& error
   return fd;
 }
 
-// 0 when a shared writable mapping of a file in `folder` can be made, as
-// SQLite makes one of its "-shm"; else the errno of what failed, and `step`
-// names it.
-int MappingError(const std::string& folder, const std::string& realFile, const char*& step) {
+// The step of the test of a mapping that failed, and its errno.
+struct MappingFailure {
+  enum class Step { kOpen, kTruncate, kMap };
+  Step step;
+  int error;
+  const char* name() const { return step == Step::kOpen ? "open" : step == Step::kTruncate ? "ftruncate" : "mmap"; }
+};
+
+// Nothing when a shared writable mapping of a file in `folder` can be made,
+// as SQLite makes one of its "-shm"; else what failed.
+std::optional<MappingFailure> TestMapping(const std::string& folder, const std::string& realFile) {
+  using Step = MappingFailure::Step;
   int error = 0;
-  step = "open";
   const int fd = OpenProbe(folder, realFile, error);
-  if (fd < 0) return error;
+  if (fd < 0) return MappingFailure{Step::kOpen, error};
   const long page = ::sysconf(_SC_PAGESIZE);
   const auto size = static_cast<std::size_t>(page > 0 ? page : 4096);
-  step = "ftruncate";
+  std::optional<MappingFailure> failed;
   if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    error = errno;
+    failed = MappingFailure{Step::kTruncate, errno};
+  } else if (void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0); map == MAP_FAILED) {
+    failed = MappingFailure{Step::kMap, errno};
   } else {
-    step = "mmap";
-    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED)
-      error = errno;
-    else
-      ::munmap(map, size);
+    ::munmap(map, size);
   }
   ::close(fd);
-  return error;
+  return failed;
 }
 
 }  // namespace
@@ -123,25 +127,24 @@ std::optional<NoSharedMemory> WhyWalCannotWorkBeside(const std::string& realFile
                               "that uses the file runs on one computer"};
   }
 #endif
-  const char* step = "";
-  const int error = MappingError(folder, realFile, step);
+  const std::optional<MappingFailure> failed = TestMapping(folder, realFile);
+  if (!failed) return std::nullopt;
   // A folder this user may not make files in says nothing of its file
   // system: a run that writes is refused there by name before its first
   // write, and one that reads uses the file as SQLite finds it.
-  if (error == EACCES || error == EPERM || error == EROFS) return std::nullopt;
-  if (error != 0) {
-    const std::string why = std::string(step) + ": " + std::strerror(error);
-    if (std::strcmp(step, "mmap") == 0)
-      return NoSharedMemory{"ระบบไฟล์ของโฟลเดอร์ " + folder + " แมปไฟล์แบบใช้ร่วมกัน (shared mapping) ไม่ได้ (" +
-                                why + ")",
-                            "the file system of its folder " + folder + " gives no shared mappings (" + why + ")"};
-    return NoSharedMemory{"ไม่สามารถทดสอบได้ว่าระบบไฟล์ของโฟลเดอร์ " + folder +
-                              " แมปไฟล์แบบใช้ร่วมกันได้หรือไม่ (สร้างไฟล์ทดสอบในโฟลเดอร์นั้นไม่ได้: " + why + ")",
-                          "whether the file system of its folder " + folder +
-                              " gives shared mappings could not be tested (no file for the test could be made "
-                              "there: " + why + ")"};
-  }
-  return std::nullopt;
+  const int error = failed->error;
+  if (failed->step == MappingFailure::Step::kOpen && (error == EACCES || error == EPERM || error == EROFS))
+    return std::nullopt;
+  const std::string why = std::string(failed->name()) + ": " + std::strerror(error);
+  if (failed->step == MappingFailure::Step::kMap)
+    return NoSharedMemory{"ระบบไฟล์ของโฟลเดอร์ " + folder + " แมปไฟล์แบบใช้ร่วมกัน (shared mapping) ไม่ได้ (" +
+                              why + ")",
+                          "the file system of its folder " + folder + " gives no shared mappings (" + why + ")"};
+  return NoSharedMemory{"ไม่สามารถทดสอบได้ว่าระบบไฟล์ของโฟลเดอร์ " + folder +
+                            " แมปไฟล์แบบใช้ร่วมกันได้หรือไม่ (สร้างไฟล์ทดสอบในโฟลเดอร์นั้นไม่ได้: " + why + ")",
+                        "whether the file system of its folder " + folder +
+                            " gives shared mappings could not be tested (no file for the test could be made "
+                            "there: " + why + ")"};
 }
 
 Refusal WalFileOpenElsewhere(const std::string& path, const std::string& realFile, const NoSharedMemory& why) {

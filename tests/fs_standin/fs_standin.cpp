@@ -77,23 +77,19 @@ const char* TypedFolder(long* type) {
   return end && *end == ':' ? end + 1 : nullptr;
 }
 
-// What statfs gives for a path or file that the stand-in's folders hold:
-// -1 for a failure, 1 for a type given, 0 for the kernel's answer.
-int Standing(bool (*under)(const void*, const char*), const void* what, long* type) {
-  if (under(what, getenv("CORRISEL_STANDIN_STATFS_FAILS"))) return -1;
-  const char* folder = TypedFolder(type);
-  return folder && under(what, folder) ? 1 : 0;
-}
-
-bool PathIn(const void* what, const char* folder) { return PathUnder(static_cast<const char*>(what), folder); }
-bool FileIn(const void* what, const char* folder) { return DescriptorUnder(*static_cast<const int*>(what), folder); }
-
-int Answer(int standing, long type, long rc, struct statfs* buf) {
-  if (standing < 0) {
+// statfs of what `in` says lies in a folder: failing in the folder that
+// fails, the type given in the typed folder, else the kernel's answer, which
+// `ask` gets.
+template <class In, class Ask>
+int StatfsStandingIn(In in, Ask ask, struct statfs* buf) {
+  if (in(getenv("CORRISEL_STANDIN_STATFS_FAILS"))) {
     errno = EIO;
     return -1;
   }
-  if (rc == 0 && standing > 0) buf->f_type = type;
+  const long rc = ask();
+  long type = 0;
+  const char* folder = TypedFolder(&type);
+  if (rc == 0 && folder && in(folder)) buf->f_type = type;
   return static_cast<int>(rc);
 }
 
@@ -138,9 +134,8 @@ int flock(int fd, int operation) noexcept {
 }
 
 int statfs(const char* path, struct statfs* buf) noexcept {
-  long type = 0;
-  const int standing = Standing(PathIn, path, &type);
-  return Answer(standing, type, standing < 0 ? -1 : syscall(SYS_statfs, path, buf), buf);
+  return StatfsStandingIn([&](const char* folder) { return PathUnder(path, folder); },
+                          [&] { return syscall(SYS_statfs, path, buf); }, buf);
 }
 
 // A 64-bit kernel's statfs is the large-file one: the two structures agree.
@@ -149,9 +144,8 @@ int statfs64(const char* path, struct statfs64* buf) noexcept {
 }
 
 int fstatfs(int fd, struct statfs* buf) noexcept {
-  long type = 0;
-  const int standing = Standing(FileIn, &fd, &type);
-  return Answer(standing, type, standing < 0 ? -1 : syscall(SYS_fstatfs, fd, buf), buf);
+  return StatfsStandingIn([&](const char* folder) { return DescriptorUnder(fd, folder); },
+                          [&] { return syscall(SYS_fstatfs, fd, buf); }, buf);
 }
 
 int fstatfs64(int fd, struct statfs64* buf) noexcept { return fstatfs(fd, reinterpret_cast<struct statfs*>(buf)); }
